@@ -1,0 +1,28 @@
+// Where the keys of a reply come from: the terminal, standard input, or a test's script.
+// Keys are PC character codes 0-255 (code 0 for keys that have none).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace toolrate {
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Waits for the next key. Returns nothing when the wait was cut short by something
+  // asynchronous (a break request), so that the caller tests again before the next poll.
+  // Ends the run (throws RunEnding) at the end of input or on a terminating signal.
+  virtual std::optional<std::uint8_t> waitKey() = 0;
+  // Takes in what has arrived meanwhile without waiting, so that a Ctrl+\ typed while the
+  // program was busy is noticed; the keys stay queued as type-ahead.
+  virtual void pump() {}
+  // Drops every key waiting in the type-ahead buffer (a break does this).
+  virtual void discardPending() = 0;
+};
+
+// The break test shared by writeText and the line editor: if a break is pending, clear it,
+// drop the waiting keys and end the run with no message.
+void testBreak(KeySource& keys);
+
+}  // namespace toolrate

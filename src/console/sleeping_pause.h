@@ -1,0 +1,12 @@
+// The counted pause of a real run: a sleep per count, no busy loop.
+#pragma once
+
+#include <memory>
+
+#include "dialogue/information_screens.h"
+
+namespace toolrate {
+
+std::unique_ptr<Pauser> makeSleepingPauser();
+
+}  // namespace toolrate

@@ -1,0 +1,81 @@
+// The 80 x 25 colour text screen as a pure model: cells of character and attribute, the
+// current attribute, the cursor with its pending-wrap flag and the 24-row scrolling window.
+// It knows nothing of terminals; a ScreenHooks implementation mirrors it after every
+// operation and supplies the bell and the break test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace toolrate {
+
+class TextScreen;
+
+struct ScreenCell {
+  std::uint8_t ch = ' ';    // code page 437
+  std::uint8_t attr = 0x07; // bits 0-3 foreground, 4-6 background, 7 blink
+  bool operator==(const ScreenCell&) const = default;
+};
+
+// What the screen needs from the world around it. Every default does nothing.
+class ScreenHooks {
+ public:
+  virtual ~ScreenHooks() = default;
+  // setTextMode switched the display to text mode (the terminal's alternate screen).
+  virtual void enterTextMode(const TextScreen&) {}
+  // Called at the end of every operation that may have changed what is shown.
+  virtual void present(const TextScreen&) {}
+  // The cursor is about to leave `row` by a line end or a wrap: the row is complete.
+  virtual void lineEnded(const TextScreen&, int /*row*/) {}
+  // restoreScreen: the display goes back to the mode found at start.
+  virtual void leaveTextMode(const TextScreen&) {}
+  // The bell character (7) was written.
+  virtual void bell() {}
+  // The break test of writeText; ends the run (throws) when a break is pending.
+  virtual void breakTest() {}
+};
+
+class TextScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kWindowRows = 24;  // rows 1-24 scroll; row 25 stands outside
+
+  explicit TextScreen(ScreenHooks& hooks);
+
+  void setTextMode();
+  void setColors(std::int16_t foreground, std::int16_t background);  // error 5 out of range
+  void clearScreen();
+  void writeText(std::string_view text);  // break test, fit test, putChars
+  void endLine();                         // putChars of a carriage return
+  void putChars(std::string_view bytes);
+  void setCursorVisible(bool visible);    // shown only while a reply is typed
+  void restoreScreen();
+
+  // Rows and columns count from 1.
+  const ScreenCell& cell(int row, int column) const;
+  std::string rowText(int row) const;  // the 80 characters of a row
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  bool pendingWrap() const { return pendingWrap_; }
+  std::uint8_t attribute() const { return attribute_; }
+  bool cursorVisible() const { return cursorVisible_; }
+
+ private:
+  void putByte(std::uint8_t byte);
+  void putCharacter(std::uint8_t byte);
+  void carriageReturn();
+  void scrollWindow();
+
+  ScreenHooks& hooks_;
+  std::array<std::array<ScreenCell, kColumns>, kRows> cells_{};
+  std::uint8_t attribute_ = 0x07;
+  int row_ = 1;
+  int column_ = 1;
+  bool pendingWrap_ = false;
+  bool cursorVisible_ = false;
+};
+
+}  // namespace toolrate

@@ -1,0 +1,26 @@
+// The main dialogue: the program itself, one straight run from the opening question to the
+// closing screen, with the loop over diameter ranges as its only repetition.
+#pragma once
+
+#include "console/line_input.h"
+#include "console/random_sequence.h"
+#include "console/text_screen.h"
+#include "console/tone_queue.h"
+#include "dialogue/information_screens.h"
+#include "report/report_file.h"
+
+namespace toolrate {
+
+struct DialogueServices {
+  TextScreen& screen;
+  LineInput& input;
+  ReportFile& report;
+  ToneQueue& tones;
+  RandomSequence& random;
+  Pauser& pauser;
+};
+
+// Never returns: the run ends by throwing RunEnding (the closing screen, a break, an error).
+[[noreturn]] void runDialogue(DialogueServices& services);
+
+}  // namespace toolrate

@@ -1,0 +1,14 @@
+// The free format of numbers: a sign position, up to 16 significant digits of the stored
+// value in fixed point or exponent form, and one trailing space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace toolrate {
+
+std::string formatFree(float value);  // error 6 for an infinity or a NaN
+// The whole numbers of the error report (its code and location), below 10^16.
+std::string formatFreeWhole(std::uint64_t value);
+
+}  // namespace toolrate

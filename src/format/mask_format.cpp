@@ -1,0 +1,5 @@
+#include "format/mask_format.h"
+// PLACEHOLDER: number text is being built.
+namespace toolrate {
+std::string formatMask(std::string_view mask, float) { return std::string(mask); }
+}  // namespace toolrate

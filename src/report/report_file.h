@@ -1,0 +1,35 @@
+// The report channel: opened once by the name the operator typed, written through at once
+// (no buffering anywhere), closed on the closing screen or by the end of the run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/text_screen.h"
+#include "report/report_target.h"
+
+namespace toolrate {
+
+class ReportFile {
+ public:
+  explicit ReportFile(TextScreen& screen);
+  ~ReportFile();
+
+  void openReport(std::string_view name);
+  void writeText(std::string_view text);
+  void writeNumber(float value);
+  void nextZone();
+  void endLine();
+  void closeReport();  // a failure to close ends the run
+  // The end of a run: closes the channel if it is open and ignores a failure to close.
+  void closeQuietly();
+  bool isOpen() const { return target_ != nullptr; }
+
+ private:
+  TextScreen& screen_;
+  std::unique_ptr<ReportTarget> target_;
+};
+
+}  // namespace toolrate

@@ -1,0 +1,29 @@
+// One place a report can go: a disk file, the screen, nowhere, the keyboard, a printer or
+// a serial port. Each operation hands its bytes on before it returns and ends the run
+// through raiseRunError when it fails.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace toolrate {
+
+class ReportTarget {
+ public:
+  virtual ~ReportTarget() = default;
+  // One item: a text, a free-format number or the spaces of a zone jump.
+  virtual void write(std::string_view item) = 0;
+  virtual void endLine() = 0;
+  // Characters on the current line as the target counts them (for nextZone).
+  virtual std::uint16_t column() const = 0;
+  // Finishes the target; `quietly` ignores a failure (the end of a run that already failed).
+  virtual void close(bool quietly) = 0;
+};
+
+// Printers LPT1:-LPT3: (printer 1-3); failures 24 and 57.
+std::unique_ptr<ReportTarget> openPrinterTarget(int printer);
+// Serial ports COM1:, COM2: (port 1-2) with the settings after the colon; 64, 68, 55.
+std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings);
+
+}  // namespace toolrate

@@ -1,0 +1,64 @@
+// How a run ends. Every ending (normal, break, run-time error, end of input, a terminating
+// signal) unwinds to the entry as one RunEnding, which the end-of-run path turns into the
+// screen report, the closing of the report file and the exit status.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+namespace toolrate {
+
+// Set asynchronously by Ctrl+\ (and by SIGINT or SIGQUIT); tested and cleared only on the
+// dialogue's thread by the screen's writeText and before each key poll of a reply.
+extern std::atomic<bool> breakRequested;
+
+struct RunEnding {
+  enum class Kind { Normal, Break, Error, EndOfInput, Signal };
+
+  Kind kind = Kind::Normal;
+  std::uint16_t code = 0;                 // error code, for Kind::Error
+  std::optional<std::uint32_t> location;  // failing step, for Kind::Error
+  int signal = 0;                         // for Kind::Signal
+
+  static RunEnding normal() { return of(Kind::Normal); }
+  static RunEnding breakKey() { return of(Kind::Break); }
+  static RunEnding endOfInput() { return of(Kind::EndOfInput); }
+  static RunEnding error(std::uint16_t code, std::optional<std::uint32_t> at = {}) {
+    RunEnding ending = of(Kind::Error);
+    ending.code = code;
+    ending.location = at;
+    return ending;
+  }
+  static RunEnding terminated(int signal) {
+    RunEnding ending = of(Kind::Signal);
+    ending.signal = signal;
+    return ending;
+  }
+
+ private:
+  static RunEnding of(Kind kind) {
+    RunEnding ending;
+    ending.kind = kind;
+    return ending;
+  }
+};
+
+// Ends the run with a numbered error. The location is the step that was running: either
+// given here or filled in by the innermost atStep() around the failing call.
+[[noreturn]] void raiseRunError(std::uint16_t code);
+[[noreturn]] void raiseRunError(std::uint16_t code, std::uint32_t location);
+
+// Runs one step of the program that can fail, so that an error raised anywhere beneath it
+// is reported at this step's location.
+template <class Step>
+decltype(auto) atStep(std::uint32_t location, Step&& step) {
+  try {
+    return step();
+  } catch (RunEnding& ending) {
+    if (ending.kind == RunEnding::Kind::Error && !ending.location) ending.location = location;
+    throw;
+  }
+}
+
+}  // namespace toolrate
