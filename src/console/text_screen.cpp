@@ -6,6 +6,7 @@ void TextScreen::setTextMode() {}
 void TextScreen::setColors(std::int16_t, std::int16_t) {}
 void TextScreen::clearScreen() {}
 void TextScreen::writeText(std::string_view) {}
+void TextScreen::writeFitted(std::string_view) {}
 void TextScreen::endLine() {}
 void TextScreen::putChars(std::string_view) {}
 void TextScreen::setCursorVisible(bool visible) { cursorVisible_ = visible; }

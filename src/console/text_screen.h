@@ -49,6 +49,8 @@ class TextScreen {
   void setColors(std::int16_t foreground, std::int16_t background);  // error 5 out of range
   void clearScreen();
   void writeText(std::string_view text);  // break test, fit test, putChars
+  // The fit test and putChars without the break test: the report's screen target.
+  void writeFitted(std::string_view text);
   void endLine();                         // putChars of a carriage return
   void putChars(std::string_view bytes);
   void setCursorVisible(bool visible);    // shown only while a reply is typed

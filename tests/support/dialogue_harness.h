@@ -1,0 +1,41 @@
+// A whole run in-process: the real screen model, line input, report channel and dialogue,
+// with scripted keys, recording tones and pauses, and a screen that nobody watches.
+#pragma once
+
+#include "console/line_input.h"
+#include "console/random_sequence.h"
+#include "console/text_screen.h"
+#include "dialogue/dialogue.h"
+#include "report/report_file.h"
+#include "runtime/end_of_run.h"
+#include "support/fakes.h"
+#include "support/scripted_keys.h"
+
+namespace toolrate::testing {
+
+class BreakTestingHooks : public ScreenHooks {
+ public:
+  explicit BreakTestingHooks(KeySource& keys) : keys_(keys) {}
+  void bell() override { ++bells; }
+  void breakTest() override { testBreak(keys_); }
+  int bells = 0;
+
+ private:
+  KeySource& keys_;
+};
+
+struct DialogueRun {
+  ScriptedKeys keys;
+  BreakTestingHooks hooks{keys};
+  TextScreen screen{hooks};
+  LineInput input{screen, keys};
+  ReportFile report{screen};
+  RecordingTones tones;
+  RandomSequence random;
+  RecordingPauser pauser;
+  DialogueServices services{screen, input, report, tones, random, pauser};
+
+  RunOutcome run() { return runProgram(services); }
+};
+
+}  // namespace toolrate::testing
