@@ -1,16 +1,178 @@
 #include "console/text_screen.h"
-// PLACEHOLDER: the screen model is being built.
+
+#include "runtime/run_ending.h"
+
 namespace toolrate {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kBackgroundBits = 0x70;
+
+}  // namespace
+
 TextScreen::TextScreen(ScreenHooks& hooks) : hooks_(hooks) {}
-void TextScreen::setTextMode() {}
-void TextScreen::setColors(std::int16_t, std::int16_t) {}
-void TextScreen::clearScreen() {}
-void TextScreen::writeText(std::string_view) {}
-void TextScreen::writeFitted(std::string_view) {}
-void TextScreen::endLine() {}
-void TextScreen::putChars(std::string_view) {}
-void TextScreen::setCursorVisible(bool visible) { cursorVisible_ = visible; }
-void TextScreen::restoreScreen() {}
-const ScreenCell& TextScreen::cell(int row, int column) const { return cells_[row - 1][column - 1]; }
-std::string TextScreen::rowText(int) const { return {}; }
+
+void TextScreen::setTextMode() {
+  // A run always starts from a mode other than this one, so the display is switched and
+  // blanked, light grey on black.
+  attribute_ = 0x07;
+  clearCells();
+  hooks_.enterTextMode(*this);
+  hooks_.present(*this);
+}
+
+void TextScreen::setColors(std::int16_t foreground, std::int16_t background) {
+  const auto fg = static_cast<std::uint16_t>(foreground);
+  if (fg > 31) raiseRunError(5);
+  attribute_ = static_cast<std::uint8_t>((attribute_ & kBackgroundBits) | (fg % 16) |
+                                         (fg >= 16 ? kBlinkBit : 0));
+  const auto bg = static_cast<std::uint16_t>(background);
+  if (bg > 15) raiseRunError(5);
+  attribute_ = static_cast<std::uint8_t>((attribute_ & ~kBackgroundBits) | ((bg % 8) << 4));
+}
+
+void TextScreen::clearScreen() {
+  clearCells();
+  hooks_.present(*this);
+}
+
+void TextScreen::writeText(std::string_view text) {
+  hooks_.breakTest();
+  writeFitted(text);
+}
+
+void TextScreen::writeFitted(std::string_view text) {
+  const int column = pendingWrap_ ? 1 : column_;
+  const auto length = static_cast<int>(text.size());
+  // A text that does not fit the rest of the row starts a fresh one, unless no row could
+  // hold it anyway.
+  if (column + length - 1 > kColumns && length <= kColumns) putByte(kCarriageReturn);
+  putChars(text);
+}
+
+void TextScreen::endLine() {
+  putChars("\r");
+}
+
+void TextScreen::putChars(std::string_view bytes) {
+  for (unsigned char byte : bytes) putByte(byte);
+  hooks_.present(*this);
+}
+
+void TextScreen::setCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  hooks_.present(*this);
+}
+
+void TextScreen::restoreScreen() {
+  cursorVisible_ = true;
+  hooks_.leaveTextMode(*this);
+}
+
+const ScreenCell& TextScreen::cell(int row, int column) const {
+  return cells_[row - 1][column - 1];
+}
+
+std::string TextScreen::rowText(int row) const {
+  std::string text;
+  for (const ScreenCell& c : cells_[row - 1]) text.push_back(static_cast<char>(c.ch));
+  return text;
+}
+
+void TextScreen::clearCells() {
+  for (auto& row : cells_) row.fill(ScreenCell{' ', attribute_});
+  row_ = 1;
+  column_ = 1;
+  pendingWrap_ = false;
+}
+
+void TextScreen::putByte(std::uint8_t byte) {
+  // A full bottom row stands until something follows it; whatever follows scrolls first.
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+    lineFeed();
+  }
+  switch (byte) {
+    case kBell:
+      hooks_.bell();
+      break;
+    case kTab:
+      for (int n = 8 - (column_ - 1) % 8; n > 0; --n) putCharacter(' ');
+      break;
+    case kLineFeed:
+    case kCarriageReturn:
+      lineFeed();
+      break;
+    case kHome:
+      row_ = 1;
+      column_ = 1;
+      break;
+    case kFormFeed:
+      clearCells();
+      break;
+    case kCursorRight:
+      if (column_ < kColumns) {
+        ++column_;
+      } else if (row_ < kWindowRows) {
+        ++row_;
+        column_ = 1;
+      }
+      break;
+    case kCursorLeft:
+      if (column_ > 1) {
+        --column_;
+      } else if (row_ > 1) {
+        --row_;
+        column_ = kColumns;
+      }
+      break;
+    case kCursorUp:
+      if (row_ > 1) --row_;
+      break;
+    case kCursorDown:
+      if (row_ < kWindowRows) ++row_;
+      break;
+    default:
+      putCharacter(byte);
+  }
+}
+
+void TextScreen::putCharacter(std::uint8_t byte) {
+  cells_[row_ - 1][column_ - 1] = ScreenCell{byte, attribute_};
+  if (column_ < kColumns) {
+    ++column_;
+  } else if (row_ == kWindowRows) {
+    pendingWrap_ = true;
+  } else {
+    lineFeed();
+  }
+}
+
+void TextScreen::lineFeed() {
+  hooks_.lineEnded(*this, row_);
+  column_ = 1;
+  if (row_ < kWindowRows) {
+    ++row_;
+    return;
+  }
+  scrollWindow();
+  row_ = kWindowRows;
+}
+
+void TextScreen::scrollWindow() {
+  for (int row = 1; row < kWindowRows; ++row) cells_[row - 1] = cells_[row];
+  cells_[kWindowRows - 1].fill(ScreenCell{' ', attribute_});
+}
+
 }  // namespace toolrate

@@ -14,8 +14,8 @@ namespace toolrate {
 class TextScreen;
 
 struct ScreenCell {
-  std::uint8_t ch = ' ';    // code page 437
-  std::uint8_t attr = 0x07; // bits 0-3 foreground, 4-6 background, 7 blink
+  std::uint8_t ch = ' ';     // code page 437
+  std::uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
   bool operator==(const ScreenCell&) const = default;
 };
 
@@ -51,9 +51,9 @@ class TextScreen {
   void writeText(std::string_view text);  // break test, fit test, putChars
   // The fit test and putChars without the break test: the report's screen target.
   void writeFitted(std::string_view text);
-  void endLine();                         // putChars of a carriage return
+  void endLine();  // putChars of a carriage return
   void putChars(std::string_view bytes);
-  void setCursorVisible(bool visible);    // shown only while a reply is typed
+  void setCursorVisible(bool visible);  // shown only while a reply is typed
   void restoreScreen();
 
   // Rows and columns count from 1.
@@ -66,9 +66,10 @@ class TextScreen {
   bool cursorVisible() const { return cursorVisible_; }
 
  private:
+  void clearCells();
   void putByte(std::uint8_t byte);
   void putCharacter(std::uint8_t byte);
-  void carriageReturn();
+  void lineFeed();  // to column 1 of the next row, scrolling on the window's last row
   void scrollWindow();
 
   ScreenHooks& hooks_;

@@ -61,7 +61,8 @@ class Dialogue {
     showBlankLine();
     showLine("Machine RPM Range 0-4000 Type [1]");
     showBlankLine();
-    const Single rpmRangeReply = number(location::kRpmRangeReply, "Machine RPM Range 0-6000 Type [0]");
+    const Single rpmRangeReply =
+        number(location::kRpmRangeReply, "Machine RPM Range 0-6000 Type [0]");
     // The two tests as the program has always made them: 0.1 and above gives 4000.
     if (rpmRangeReply < 0.1) {
       state_.maxRpm = 6000;
@@ -70,7 +71,8 @@ class Dialogue {
     }
 
     showBlankLine();
-    state_.materialOperation = s_.input.promptText("Enter the Material Name and Machining Operation");
+    state_.materialOperation =
+        s_.input.promptText("Enter the Material Name and Machining Operation");
     showBlankLine();
     state_.outputFileName = s_.input.promptText("Enter the Name of the Output File");
     atStep(location::kOpenReport, [&] { s_.report.openReport(state_.outputFileName); });
@@ -84,7 +86,8 @@ class Dialogue {
     for (;;) {
       showBlankLine();
       state_.segmentEndDiameter =
-          number(location::kSegmentEndDiameter, "Enter the DIA Increment from the Machining Data HandBook");
+          number(location::kSegmentEndDiameter,
+                 "Enter the DIA Increment from the Machining Data HandBook");
       showBlankLine();
       state_.segmentEndFeed =
           number(location::kSegmentEndFeed, "Enter the IPR Associated with that Increment");
@@ -102,6 +105,8 @@ class Dialogue {
 
 }  // namespace
 
-void runDialogue(DialogueServices& services) { Dialogue(services).run(); }
+void runDialogue(DialogueServices& services) {
+  Dialogue(services).run();
+}
 
 }  // namespace toolrate

@@ -7,12 +7,12 @@
 namespace toolrate::location {
 
 // The main dialogue, numbered after its steps.
-inline constexpr std::uint32_t kMenuChoice = 105;        // storing the opening reply
-inline constexpr std::uint32_t kDialogueColors = 107;    // setColors(7, 9)
-inline constexpr std::uint32_t kRpmRangeReply = 110;     // storing the RPM range reply
-inline constexpr std::uint32_t kOpenReport = 112;        // creating the report file
-inline constexpr std::uint32_t kSurfaceSpeed = 113;      // storing the FPM reply
-inline constexpr std::uint32_t kReportHeader = 115;      // writing the four header lines
+inline constexpr std::uint32_t kMenuChoice = 105;      // storing the opening reply
+inline constexpr std::uint32_t kDialogueColors = 107;  // setColors(7, 9)
+inline constexpr std::uint32_t kRpmRangeReply = 110;   // storing the RPM range reply
+inline constexpr std::uint32_t kOpenReport = 112;      // creating the report file
+inline constexpr std::uint32_t kSurfaceSpeed = 113;    // storing the FPM reply
+inline constexpr std::uint32_t kReportHeader = 115;    // writing the four header lines
 inline constexpr std::uint32_t kSegmentEndDiameter = 162;
 inline constexpr std::uint32_t kSegmentEndFeed = 164;
 inline constexpr std::uint32_t kContinueChoice = 166;
