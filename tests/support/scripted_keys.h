@@ -1,5 +1,5 @@
-// Keys for in-process tests: a script of key codes, with kBreakKey standing for Ctrl+\
-// pressed at that point. The end of the script is the end of input.
+// Keys for in-process tests: a script of key codes, with kBreakKey standing for the break
+// key (Ctrl+\) pressed at that point. The end of the script is the end of input.
 #pragma once
 
 #include <deque>

@@ -1,0 +1,82 @@
+// The end-of-run path: the error report's bytes on the screen, the exit status of each
+// ending, and the order of its steps.
+#include "runtime/end_of_run.h"
+
+#include <gtest/gtest.h>
+
+#include "support/dialogue_harness.h"
+
+namespace toolrate {
+namespace {
+
+using testing::DialogueRun;
+
+TEST(ErrorReport, Text) {
+  EXPECT_EQ(errorReportText(11, 20), "Error 11  at pgm-ctr: 20 ");
+  EXPECT_EQ(errorReportText(6, 113), "Error 6  at pgm-ctr: 113 ");
+}
+
+TEST(ErrorReport, StandsOnAFreshRowInLightGreyOnBlackWithoutALineEnd) {
+  struct Case {
+    int rowsBefore;  // lines written before the error
+    int reportRow;
+  } cases[] = {{0, 2}, {5, 7}, {23, 24}, {30, 24}};
+  for (const Case& c : cases) {
+    DialogueRun run;
+    run.screen.setTextMode();
+    run.screen.setColors(7, 9);
+    for (int i = 0; i < c.rowsBefore; ++i) run.screen.putChars("line\r");
+    run.screen.putChars("tail");
+    const RunOutcome outcome = endRun(RunEnding::error(76, 112), run.services);
+    EXPECT_EQ(outcome.exitStatus, 76);
+    EXPECT_EQ(outcome.errorLine, "Error 76  at pgm-ctr: 112 ");
+    const std::string expected = "Error 76  at pgm-ctr: 112 ";
+    EXPECT_EQ(run.screen.rowText(c.reportRow).substr(0, 27), expected + " ")
+        << "after " << c.rowsBefore << " rows";
+    EXPECT_EQ(run.screen.cell(c.reportRow, 1).attr, 0x07);
+    EXPECT_EQ(run.screen.cursorRow(), c.reportRow);
+    EXPECT_EQ(run.screen.cursorColumn(), static_cast<int>(expected.size()) + 1);
+    EXPECT_EQ(run.screen.rowText(c.reportRow - 1).substr(0, 4), "tail");
+    EXPECT_EQ(run.tones.waits, 2);  // before the report, and in the end of the run
+    EXPECT_TRUE(run.screen.cursorVisible());
+  }
+}
+
+TEST(EndOfRun, ExitStatusOfEachEnding) {
+  struct Case {
+    RunEnding ending;
+    int status;
+    bool stderrLine;
+  } cases[] = {
+      {RunEnding::normal(), 0, false},         {RunEnding::breakKey(), 0, false},
+      {RunEnding::error(61, 208), 61, true},   {RunEnding::endOfInput(), 1, true},
+      {RunEnding::terminated(15), 143, false}, {RunEnding::terminated(1), 129, false},
+  };
+  for (const Case& c : cases) {
+    DialogueRun run;
+    run.screen.setTextMode();
+    const RunOutcome outcome = endRun(c.ending, run.services);
+    EXPECT_EQ(outcome.exitStatus, c.status);
+    EXPECT_EQ(!outcome.errorLine.empty(), c.stderrLine) << outcome.errorLine;
+  }
+}
+
+TEST(EndOfRun, BreakWritesNothing) {
+  DialogueRun run;
+  run.screen.setTextMode();
+  run.screen.putChars("question? ");
+  endRun(RunEnding::breakKey(), run.services);
+  EXPECT_EQ(run.screen.cursorRow(), 1);
+  EXPECT_EQ(run.screen.rowText(2), std::string(80, ' '));
+}
+
+TEST(EndOfRun, ClosesAnOpenReport) {
+  DialogueRun run;
+  run.screen.setTextMode();
+  run.report.openReport("NULL:");
+  endRun(RunEnding::breakKey(), run.services);
+  EXPECT_FALSE(run.report.isOpen());
+}
+
+}  // namespace
+}  // namespace toolrate
