@@ -6,6 +6,7 @@
 #include "dialogue/report_layout.h"
 #include "runtime/locations.h"
 #include "runtime/run_ending.h"
+#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -15,6 +16,8 @@ class ReportRows : public RowSink {
  public:
   explicit ReportRows(ReportFile& report) : report_(report) {}
   void writeReportRow(const TableRow& row) override {
+    // A long table writes nothing on the screen, so a SIGTERM is looked for here too.
+    checkTerminationSignal();
     atStep(location::kReportRow, [&] { toolrate::writeReportRow(report_, row); });
   }
 
