@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/field_readers.h"
 #include "console/key_source.h"
 #include "console/text_screen.h"
 
@@ -20,8 +21,12 @@ class LineInput {
   std::string promptText(std::string_view prompt);
 
  private:
+  // Prompt, editing, new line: the reply is ready to be read from its start.
+  void askReply(std::string_view prompt);
+
   TextScreen& screen_;
   KeySource& keys_;
+  ReplyLine reply_;  // the one reply buffer, emptied by each question
 };
 
 }  // namespace toolrate
