@@ -1,13 +1,16 @@
 #include "console/system_tones.h"
-// PLACEHOLDER: the tone player is being built.
+
+#include "console/alsa_tone_device.h"
+#include "console/bell_tone_device.h"
+#include "console/tone_player.h"
+
 namespace toolrate {
-namespace {
-class Silent : public ToneQueue {
- public:
-  void playTone(std::int16_t, long double) override {}
-  void playBeep() override {}
-  void waitForTones() override {}
-};
-}  // namespace
-std::unique_ptr<ToneQueue> openSystemTones(int) { return std::make_unique<Silent>(); }
+
+std::unique_ptr<ToneQueue> openSystemTones(int bellFd) {
+  return std::make_unique<TonePlayer>(makeSteadyToneClock(), [bellFd] {
+    std::unique_ptr<ToneDevice> device = openAlsaToneDevice();
+    return device ? std::move(device) : makeBellToneDevice(bellFd);
+  });
+}
+
 }  // namespace toolrate

@@ -1,0 +1,150 @@
+#include "console/alsa_tone_device.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace toolrate {
+namespace {
+
+constexpr unsigned kRequestedRate = 48000;
+constexpr unsigned kBufferMicroseconds = 200000;
+// The card starts once this much is buffered, so the player can be a little late at a tone
+// boundary without a gap in the sound.
+constexpr unsigned kStartMicroseconds = 50000;
+constexpr double kHighestAudibleHz = 20000;
+constexpr std::int16_t kAmplitude = 8192;  // a square wave is loud: a quarter of full scale
+constexpr std::size_t kChunkFrames = 1024;
+
+// The library reports every failed lookup on standard error, across the terminal's screen.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class AlsaToneDevice : public ToneDevice {
+ public:
+  AlsaToneDevice(snd_pcm_t* pcm, unsigned rate) : pcm_(pcm), rate_(rate) {}
+  ~AlsaToneDevice() override {
+    snd_pcm_drop(pcm_);
+    snd_pcm_close(pcm_);
+  }
+
+  void beginTone(std::uint16_t divisor, std::uint32_t) override {
+    const double frequency = 1193182.0 / divisor;
+    // Above hearing the speaker was silent; on the card it would fold back into hearing.
+    phaseStep_ = frequency < kHighestAudibleHz ? frequency / rate_ : 0;
+    phase_ = 0;
+  }
+
+  void extendTone(std::uint32_t periods) override {
+    periodsSent_ += periods;
+    const std::int64_t until = framesAt(periodsSent_);
+    while (framesSent_ < until) {
+      const auto count = static_cast<std::size_t>(
+          std::min<std::int64_t>(until - framesSent_, static_cast<std::int64_t>(kChunkFrames)));
+      writeFrames(square(count));
+      framesSent_ += static_cast<std::int64_t>(count);
+    }
+  }
+
+  void finish() override {
+    snd_pcm_drain(pcm_);
+    restart();
+  }
+
+  void silence() override {
+    snd_pcm_drop(pcm_);
+    restart();
+  }
+
+ private:
+  // The frame where a period boundary falls, counted from the start of the stream, so that
+  // rounding never adds up across tones.
+  std::int64_t framesAt(std::int64_t periods) const {
+    return std::llround(periods * (static_cast<long double>(rate_) * kTimerCountsPerPeriod) /
+                        kTimerHz);
+  }
+
+  std::vector<std::int16_t> square(std::size_t count) {
+    std::vector<std::int16_t> samples(count, 0);
+    if (phaseStep_ == 0) return samples;
+    for (std::int16_t& sample : samples) {
+      sample = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+      phase_ += phaseStep_;
+      if (phase_ >= 1) phase_ -= 1;
+    }
+    return samples;
+  }
+
+  void writeFrames(const std::vector<std::int16_t>& samples) {
+    const std::int16_t* next = samples.data();
+    auto left = static_cast<snd_pcm_uframes_t>(samples.size());
+    while (left > 0 && !broken_) {
+      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, next, left);
+      if (written < 0) {
+        // An underrun is recovered; a device that is gone leaves the tones silent, their
+        // timing kept by the player.
+        if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) broken_ = true;
+        continue;
+      }
+      next += written;
+      left -= static_cast<snd_pcm_uframes_t>(written);
+    }
+  }
+
+  void restart() {
+    if (snd_pcm_prepare(pcm_) < 0) broken_ = true;
+    periodsSent_ = 0;
+    framesSent_ = 0;
+  }
+
+  snd_pcm_t* pcm_;
+  unsigned rate_;
+  double phase_ = 0;  // in cycles, 0 <= phase < 1
+  double phaseStep_ = 0;
+  std::int64_t periodsSent_ = 0;
+  std::int64_t framesSent_ = 0;
+  bool broken_ = false;
+};
+
+bool configure(snd_pcm_t* pcm, unsigned& rate) {
+  if (snd_pcm_nonblock(pcm, 0) < 0) return false;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRequestedRate,
+                         1, kBufferMicroseconds) < 0) {
+    return false;
+  }
+  snd_pcm_hw_params_t* hw = nullptr;
+  snd_pcm_hw_params_alloca(&hw);
+  int direction = 0;
+  if (snd_pcm_hw_params_current(pcm, hw) < 0 ||
+      snd_pcm_hw_params_get_rate(hw, &rate, &direction) < 0 || rate == 0) {
+    return false;
+  }
+  snd_pcm_sw_params_t* sw = nullptr;
+  snd_pcm_sw_params_alloca(&sw);
+  const auto startFrames = static_cast<snd_pcm_uframes_t>(rate) * kStartMicroseconds / 1000000;
+  return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
+         snd_pcm_sw_params_set_start_threshold(pcm, sw, startFrames) >= 0 &&
+         snd_pcm_sw_params(pcm, sw) >= 0;
+}
+
+}  // namespace
+
+std::unique_ptr<ToneDevice> openAlsaToneDevice() {
+  snd_lib_error_set_handler(quietAlsaError);
+  snd_pcm_t* pcm = nullptr;
+  // Not blocking on open: a card in use elsewhere would otherwise hold the player forever.
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    return nullptr;
+  }
+  unsigned rate = 0;
+  if (!configure(pcm, rate)) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  return std::make_unique<AlsaToneDevice>(pcm, rate);
+}
+
+}  // namespace toolrate

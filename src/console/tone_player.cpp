@@ -1,0 +1,201 @@
+#include "console/tone_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/run_ending.h"
+#include "runtime/signals.h"
+
+namespace toolrate {
+namespace {
+
+constexpr long double kLongestDuration = 67108864.0L;  // 2^26 clock ticks
+constexpr long double kLongestLength = 2147483647.0L;  // 2^31 - 1 periods
+constexpr std::int16_t kLowestFrequency = 37;
+constexpr int kPeriodsPerTick = 32;
+// A playTone that waits for a place still notices SIGTERM this often.
+constexpr std::chrono::milliseconds kSignalCheckSlice{20};
+
+class SteadyToneClock : public ToneClock {
+ public:
+  Time now() override { return std::chrono::steady_clock::now() - origin_; }
+
+  void sleepUntil(Time deadline) override {
+    std::unique_lock lock(mutex_);
+    if (deadline == Time::max()) {
+      woken_.wait(lock, [&] { return wakePending_; });
+    } else {
+      woken_.wait_until(lock, origin_ + deadline, [&] { return wakePending_; });
+    }
+    wakePending_ = false;
+  }
+
+  void wake() override {
+    {
+      std::lock_guard lock(mutex_);
+      wakePending_ = true;
+    }
+    woken_.notify_all();
+  }
+
+ private:
+  const std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  bool wakePending_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ToneClock> makeSteadyToneClock() {
+  return std::make_unique<SteadyToneClock>();
+}
+
+ToneClock::Time periodsToTime(std::int64_t periods) {
+  return ToneClock::Time(std::llround(periods * (kTimerCountsPerPeriod * 1e9L / kTimerHz)));
+}
+
+std::int64_t periodsIn(ToneClock::Time elapsed) {
+  return static_cast<std::int64_t>(
+      std::floor(elapsed.count() * (kTimerHz / (kTimerCountsPerPeriod * 1e9L))));
+}
+
+std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double duration) {
+  // Written so that a NaN fails the range test too.
+  if (!(duration >= 0 && duration <= kLongestDuration)) raiseRunError(5);
+  if (duration == 0) return std::nullopt;
+  if (frequency < kLowestFrequency) raiseRunError(5);
+  // The default rounding mode rounds ties to even; the program never changes it.
+  const long double length = std::nearbyint(duration * kPeriodsPerTick);
+  if (length > kLongestLength) raiseRunError(6);  // an integer conversion out of range
+  const auto divisor = static_cast<std::uint16_t>(1193182 / frequency);
+  return ToneEntry{divisor, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length))};
+}
+
+TonePlayer::TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice)
+    : clock_(std::move(clock)), openDevice_(std::move(openDevice)), thread_([this] { run(); }) {}
+
+TonePlayer::~TonePlayer() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  clock_->wake();
+  thread_.join();
+}
+
+void TonePlayer::playTone(std::int16_t frequency, long double duration) {
+  if (const std::optional<ToneEntry> entry = toneEntryFor(frequency, duration)) {
+    queue(*entry);
+  } else {
+    stopSounding();
+  }
+}
+
+void TonePlayer::playBeep() {
+  queue(kBeep);
+}
+
+void TonePlayer::waitForTones() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !active_; });
+}
+
+void TonePlayer::queue(const ToneEntry& entry) {
+  std::unique_lock lock(mutex_);
+  while (waiting_.size() >= kWaitingPlaces) {
+    // Tones held back by a stop would otherwise wait for a player that never runs.
+    if (!active_) {
+      active_ = true;
+      clock_->wake();
+    }
+    if (!changed_.wait_for(lock, kSignalCheckSlice,
+                           [&] { return waiting_.size() < kWaitingPlaces; })) {
+      lock.unlock();
+      checkTerminationSignal();
+      lock.lock();
+    }
+  }
+  waiting_.push_back(entry);
+  active_ = true;
+  lock.unlock();
+  clock_->wake();
+}
+
+void TonePlayer::stopSounding() {
+  std::unique_lock lock(mutex_);
+  if (!active_) return;
+  stopRequested_ = true;
+  clock_->wake();
+  changed_.wait(lock, [&] { return !stopRequested_; });
+}
+
+// The player thread: idle until a tone is queued, then plays until the queue runs dry.
+void TonePlayer::run() {
+  blockAsyncSignalsInThisThread();
+  std::unique_lock lock(mutex_);
+  while (!quit_) {
+    if (!active_) {
+      sleepUntil(lock, ToneClock::Time::max());
+      continue;
+    }
+    if (!device_) withDevice(lock, [&] { device_ = openDevice_(); });
+    playWaiting(lock);
+    const bool stopped = interrupted();
+    withDevice(lock, [&] { stopped ? device_->silence() : device_->finish(); });
+    // A tone queued while the last one finished plays on; after a stop the waiting tones
+    // stay held until the next one is queued.
+    if (stopRequested_ || waiting_.empty()) {
+      active_ = false;
+      stopRequested_ = false;
+      changed_.notify_all();
+    }
+  }
+}
+
+void TonePlayer::playWaiting(std::unique_lock<std::mutex>& lock) {
+  ToneClock::Time start = clock_->now();
+  while (!interrupted() && !waiting_.empty()) {
+    const ToneEntry tone = waiting_.front();
+    waiting_.pop_front();
+    changed_.notify_all();
+    soundTone(lock, tone, start);
+    // The next tone starts where this one ends on the timeline, not when the player woke.
+    start += periodsToTime(tone.length);
+  }
+}
+
+// Returns when the tone's last period has passed on the clock, or on a stop.
+void TonePlayer::soundTone(std::unique_lock<std::mutex>& lock, const ToneEntry& tone,
+                           ToneClock::Time start) {
+  withDevice(lock, [&] { device_->beginTone(tone.divisor, tone.length); });
+  const std::int64_t length = tone.length;
+  std::int64_t fed = 0;
+  while (!interrupted()) {
+    const std::int64_t elapsed = std::max<std::int64_t>(0, periodsIn(clock_->now() - start));
+    const std::int64_t target = std::min(length, elapsed + kFeedPeriods);
+    if (fed < target) {
+      withDevice(lock, [&] { device_->extendTone(static_cast<std::uint32_t>(target - fed)); });
+      fed = target;
+    }
+    if (elapsed >= length) return;
+    const std::int64_t nextFeed = fed < length ? fed - kFeedPeriods / 2 : length;
+    sleepUntil(lock, start + periodsToTime(nextFeed));
+  }
+}
+
+void TonePlayer::sleepUntil(std::unique_lock<std::mutex>& lock, ToneClock::Time deadline) {
+  lock.unlock();
+  clock_->sleepUntil(deadline);
+  lock.lock();
+}
+
+// The device may block (an open, a full buffer, a drain): never with the queue locked.
+template <class DeviceCall>
+void TonePlayer::withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call) {
+  lock.unlock();
+  call();
+  lock.lock();
+}
+
+}  // namespace toolrate

@@ -1,0 +1,108 @@
+// The tone queue and its player thread. The player keeps its own timeline in player periods
+// (2048 / 1193182 s, 1/32 of a clock tick) on an injected clock, and feeds the sound device a
+// little ahead of that timeline, so tones follow one another without gaps and the dialogue
+// never waits on the device.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "console/tone_queue.h"
+
+namespace toolrate {
+
+inline constexpr long double kTimerHz = 1193182.0L;
+inline constexpr int kTimerCountsPerPeriod = 2048;  // one player period
+
+// One waiting tone: the speaker divisor (1193182 / divisor Hz) and its length in periods.
+struct ToneEntry {
+  std::uint16_t divisor = 0;
+  std::uint32_t length = 0;
+  bool operator==(const ToneEntry&) const = default;
+};
+
+// The entry that playTone queues; nothing for a duration of 0 (which stops the sounding
+// tone). Error 5 for a duration outside 0..2^26 ticks or a frequency below 37; error 6 for a
+// duration whose length does not fit in 2^31 - 1 periods.
+std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double duration);
+inline constexpr ToneEntry kBeep{1492, 144};
+
+// Where the tones sound. Called on the player thread only.
+class ToneDevice {
+ public:
+  virtual ~ToneDevice() = default;
+  // A tone begins straight after the previous one (or after silence).
+  virtual void beginTone(std::uint16_t divisor, std::uint32_t length) = 0;
+  // The next `periods` periods of the tone begun last.
+  virtual void extendTone(std::uint32_t periods) = 0;
+  // The queue ran dry: returns once everything handed over has sounded.
+  virtual void finish() = 0;
+  // Silence at once, dropping whatever has not sounded yet.
+  virtual void silence() = 0;
+};
+
+// The player's time, as a duration since an arbitrary start. sleepUntil returns early when
+// wake() is called; a wake() while nobody sleeps cuts the next sleep short instead, so a
+// wake between the player's decision to sleep and its sleep is never lost.
+class ToneClock {
+ public:
+  using Time = std::chrono::nanoseconds;
+  virtual ~ToneClock() = default;
+  virtual Time now() = 0;
+  virtual void sleepUntil(Time deadline) = 0;
+  virtual void wake() = 0;
+};
+
+std::unique_ptr<ToneClock> makeSteadyToneClock();
+
+ToneClock::Time periodsToTime(std::int64_t periods);
+std::int64_t periodsIn(ToneClock::Time elapsed);  // whole periods, rounded down
+
+class TonePlayer : public ToneQueue {
+ public:
+  using DeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
+
+  // The device is opened on the player thread when the first tone is queued.
+  TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
+  ~TonePlayer() override;  // silences what still sounds
+
+  void playTone(std::int16_t frequency, long double duration) override;
+  void playBeep() override;
+  void waitForTones() override;
+
+ private:
+  static constexpr std::size_t kWaitingPlaces = 2;
+  // How far the device is fed ahead of the timeline: about 27 ms.
+  static constexpr std::uint32_t kFeedPeriods = 16;
+
+  void queue(const ToneEntry& entry);
+  void stopSounding();
+  void run();
+  void playWaiting(std::unique_lock<std::mutex>& lock);
+  void soundTone(std::unique_lock<std::mutex>& lock, const ToneEntry& tone, ToneClock::Time start);
+  bool interrupted() const { return stopRequested_ || quit_; }
+  void sleepUntil(std::unique_lock<std::mutex>& lock, ToneClock::Time deadline);
+  template <class DeviceCall>
+  void withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call);
+
+  std::unique_ptr<ToneClock> clock_;
+  DeviceOpener openDevice_;
+  std::unique_ptr<ToneDevice> device_;  // player thread only
+
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a place became free, or the player went idle
+  std::deque<ToneEntry> waiting_;
+  bool active_ = false;  // the player is playing (idle otherwise)
+  bool stopRequested_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+}  // namespace toolrate
