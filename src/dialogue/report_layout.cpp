@@ -1,6 +1,37 @@
 #include "dialogue/report_layout.h"
-// PLACEHOLDER: the report layout is being built.
+
+#include "format/mask_format.h"
+
 namespace toolrate {
-void writeReportHeader(ReportFile&, const RunState&) {}
-void writeReportRow(ReportFile&, const TableRow&) {}
+
+void writeReportHeader(ReportFile& report, const RunState& state) {
+  report.writeText("    ");
+  report.writeText(state.materialOperation);
+  report.writeText("                             FPM = ");
+  report.writeNumber(state.surfaceSpeed);
+  report.endLine();
+
+  report.writeText("");
+  report.endLine();
+
+  report.writeText("         DIA.");
+  report.writeText("      SPEED");
+  report.writeText("     FEED");
+  report.nextZone();
+  report.writeText("     (SPD. = RPM      FD.= IPM)");
+  report.endLine();
+
+  report.writeText("         _____");
+  report.writeText("     _____");
+  report.writeText("     _____");
+  report.endLine();
+}
+
+void writeReportRow(ReportFile& report, const TableRow& row) {
+  report.writeText(formatMask("##########.###", row.diameter));
+  report.writeText(formatMask("##########", row.rowRpm));
+  report.writeText(formatMask(" #######.#", row.rowIpm));
+  report.endLine();
+}
+
 }  // namespace toolrate

@@ -1,13 +1,82 @@
 #include "report/report_file.h"
-// PLACEHOLDER: the report channel is being built.
+
+#include <string>
+#include <utility>
+
+#include "format/free_format.h"
+#include "report/device_targets.h"
+#include "report/disk_target.h"
+#include "report/report_name.h"
+#include "runtime/run_ending.h"
+
 namespace toolrate {
-ReportFile::ReportFile(TextScreen& screen) : screen_(screen) {}
+namespace {
+
+constexpr std::uint16_t kZoneWidth = 14;
+// Writing to a channel that is not open is a fault of the caller; the run ends rather than
+// touching a target that is not there.
+constexpr std::uint16_t kNotOpenCode = 51;
+
+std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& screen,
+                                         FileSystem& files) {
+  switch (name.kind) {
+    case ReportTargetKind::Keyboard:
+      return openKeyboardTarget();
+    case ReportTargetKind::Screen:
+      return openScreenTarget(screen);
+    case ReportTargetKind::Null:
+      return openNullTarget();
+    case ReportTargetKind::Printer:
+      return openPrinterTarget(name.unit);
+    case ReportTargetKind::Serial:
+      return openSerialTarget(name.unit, name.settings);
+    case ReportTargetKind::Disk:
+      break;
+  }
+  return openDiskTarget(files, name.name);
+}
+
+}  // namespace
+
+ReportFile::ReportFile(TextScreen& screen) : ReportFile(screen, systemFileSystem()) {}
+ReportFile::ReportFile(TextScreen& screen, FileSystem& files) : screen_(screen), files_(files) {}
 ReportFile::~ReportFile() = default;
-void ReportFile::openReport(std::string_view) {}
-void ReportFile::writeText(std::string_view) {}
-void ReportFile::writeNumber(float) {}
-void ReportFile::nextZone() {}
-void ReportFile::endLine() {}
-void ReportFile::closeReport() { target_.reset(); }
-void ReportFile::closeQuietly() { target_.reset(); }
+
+void ReportFile::openReport(std::string_view name) {
+  ReportName parsed = parseReportName(name);
+  target_ = openTarget(parsed, screen_, files_);
+  name_ = std::move(parsed.name);
+}
+
+void ReportFile::writeText(std::string_view text) {
+  target().write(text);
+}
+
+void ReportFile::writeNumber(float value) {
+  writeText(formatFree(value));
+}
+
+void ReportFile::nextZone() {
+  const auto spaces = static_cast<std::size_t>(kZoneWidth - target().column() % kZoneWidth);
+  writeText(std::string(spaces, ' '));
+}
+
+void ReportFile::endLine() {
+  target().endLine();
+}
+
+void ReportFile::closeReport() {
+  // The channel counts as closed even when closing fails and ends the run.
+  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(false);
+}
+
+void ReportFile::closeQuietly() {
+  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(true);
+}
+
+ReportTarget& ReportFile::target() {
+  if (!target_) raiseRunError(kNotOpenCode);
+  return *target_;
+}
+
 }  // namespace toolrate

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/text_screen.h"
+#include "report/file_system.h"
 #include "report/report_target.h"
 
 namespace toolrate {
@@ -15,6 +16,8 @@ namespace toolrate {
 class ReportFile {
  public:
   explicit ReportFile(TextScreen& screen);
+  // `files` stands in for the real file system (tests make its calls fail).
+  ReportFile(TextScreen& screen, FileSystem& files);
   ~ReportFile();
 
   void openReport(std::string_view name);
@@ -26,10 +29,16 @@ class ReportFile {
   // The end of a run: closes the channel if it is open and ignores a failure to close.
   void closeQuietly();
   bool isOpen() const { return target_ != nullptr; }
+  // The name after upper-casing, as the target was opened by it.
+  const std::string& name() const { return name_; }
 
  private:
+  ReportTarget& target();
+
   TextScreen& screen_;
+  FileSystem& files_;
   std::unique_ptr<ReportTarget> target_;
+  std::string name_;
 };
 
 }  // namespace toolrate

@@ -1,0 +1,57 @@
+#include "report/device_targets.h"
+
+#include "runtime/run_ending.h"
+
+namespace toolrate {
+namespace {
+
+// Written at the cursor in the current colours with the fit test of the screen's writeText
+// but without its break test: nothing on the report channel ends the run for a break.
+class ScreenTarget : public ReportTarget {
+ public:
+  explicit ScreenTarget(TextScreen& screen) : screen_(screen) {}
+  void write(std::string_view item) override { screen_.writeFitted(item); }
+  void endLine() override { screen_.endLine(); }
+  // The cursor's column from 0; a pending wrap puts the next character in the first column.
+  std::uint16_t column() const override {
+    return screen_.pendingWrap() ? 0 : static_cast<std::uint16_t>(screen_.cursorColumn() - 1);
+  }
+  void close(bool) override {}
+
+ private:
+  TextScreen& screen_;
+};
+
+class NullTarget : public ReportTarget {
+ public:
+  void write(std::string_view) override {}
+  void endLine() override {}
+  std::uint16_t column() const override { return 0; }
+  void close(bool) override {}
+};
+
+constexpr std::uint16_t kKeyboardWriteCode = 54;
+
+class KeyboardTarget : public ReportTarget {
+ public:
+  void write(std::string_view) override { raiseRunError(kKeyboardWriteCode); }
+  void endLine() override { raiseRunError(kKeyboardWriteCode); }
+  std::uint16_t column() const override { return 0; }
+  void close(bool) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<ReportTarget> openScreenTarget(TextScreen& screen) {
+  return std::make_unique<ScreenTarget>(screen);
+}
+
+std::unique_ptr<ReportTarget> openNullTarget() {
+  return std::make_unique<NullTarget>();
+}
+
+std::unique_ptr<ReportTarget> openKeyboardTarget() {
+  return std::make_unique<KeyboardTarget>();
+}
+
+}  // namespace toolrate

@@ -1,0 +1,56 @@
+#include "report/disk_target.h"
+
+#include "runtime/run_ending.h"
+
+namespace toolrate {
+namespace {
+
+class DiskTarget : public ReportTarget {
+ public:
+  DiskTarget(FileSystem& files, int fd) : files_(files), fd_(fd) {}
+  ~DiskTarget() override {
+    if (fd_ >= 0) files_.closeFile(fd_);
+  }
+
+  void write(std::string_view item) override {
+    if (item.empty()) return;
+    send(item);
+    column_ = static_cast<std::uint16_t>(column_ + item.size());
+  }
+
+  void endLine() override {
+    send("\r\n");
+    column_ = 0;
+  }
+
+  std::uint16_t column() const override { return column_; }
+
+  void close(bool quietly) override {
+    const int fd = fd_;
+    fd_ = -1;  // closed whatever close(2) says: the descriptor is gone either way
+    const int result = files_.closeFile(fd);
+    if (result < 0 && !quietly) raiseRunError(fileErrorCode(-result));
+  }
+
+ private:
+  // One write request; whatever part of it the file system took stays in the file.
+  void send(std::string_view bytes) {
+    const long taken = files_.writeFile(fd_, bytes);
+    if (taken < 0) raiseRunError(fileErrorCode(static_cast<int>(-taken)));
+    if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(kShortWriteCode);
+  }
+
+  FileSystem& files_;
+  int fd_;
+  std::uint16_t column_ = 0;  // wraps like the 16-bit counter it stands for
+};
+
+}  // namespace
+
+std::unique_ptr<ReportTarget> openDiskTarget(FileSystem& files, const std::string& path) {
+  const int fd = files.createFile(path);
+  if (fd < 0) raiseRunError(fileErrorCode(-fd));
+  return std::make_unique<DiskTarget>(files, fd);
+}
+
+}  // namespace toolrate

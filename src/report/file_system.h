@@ -1,0 +1,32 @@
+// The file-system calls of the report channel behind one small interface, so that a test can
+// make a create fail or a write come up short, and the one table that turns the platform's
+// errno values into the program's error codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace toolrate {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Creates `path` empty for writing, replacing a file of that name: a descriptor, or -errno.
+  virtual int createFile(const std::string& path) = 0;
+  // One write request: the number of bytes taken (possibly fewer than given), or -errno.
+  virtual long writeFile(int fd, std::string_view bytes) = 0;
+  // 0, or -errno.
+  virtual int closeFile(int fd) = 0;
+};
+
+// The real calls: open(2), write(2) and close(2).
+FileSystem& systemFileSystem();
+
+// The error code for a refusal the file system reported as `errnoValue`.
+std::uint16_t fileErrorCode(int errnoValue);
+
+// The error code of a write that the file system took only in part (disk full).
+inline constexpr std::uint16_t kShortWriteCode = 61;
+
+}  // namespace toolrate

@@ -1,0 +1,62 @@
+#include "report/report_name.h"
+
+#include <cstddef>
+
+#include "runtime/run_ending.h"
+
+namespace toolrate {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 255;
+constexpr std::size_t kDeviceNameLength = 5;
+constexpr std::uint16_t kBadNameCode = 64;
+
+struct Device {
+  std::string_view name;
+  ReportTargetKind kind;
+  int unit;
+};
+
+// Tested in this order; the first match wins.
+constexpr Device kDevices[] = {
+    {"KYBD:", ReportTargetKind::Keyboard, 0}, {"SCRN:", ReportTargetKind::Screen, 0},
+    {"NULL:", ReportTargetKind::Null, 0},     {"LPT1:", ReportTargetKind::Printer, 1},
+    {"LPT2:", ReportTargetKind::Printer, 2},  {"LPT3:", ReportTargetKind::Printer, 3},
+    {"COM1:", ReportTargetKind::Serial, 1},   {"COM2:", ReportTargetKind::Serial, 2},
+};
+
+char upperCased(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
+
+std::string upperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper) byte = upperCased(byte);
+  return upper;
+}
+
+// Linux names are case-sensitive: only the file's own name is upper-cased, so that the
+// directories before it stay reachable as typed.
+std::string diskPath(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  return std::string(name.substr(0, base)) + upperCased(name.substr(base));
+}
+
+}  // namespace
+
+ReportName parseReportName(std::string_view typed) {
+  const std::string_view name = typed.substr(0, kMaxNameLength);
+  if (name.empty()) raiseRunError(kBadNameCode);
+  const std::string upper = upperCased(name);
+  const std::string_view head = std::string_view(upper).substr(0, kDeviceNameLength);
+  for (const Device& device : kDevices) {
+    if (head == device.name) {
+      return {device.kind, device.unit, upper, upper.substr(kDeviceNameLength)};
+    }
+  }
+  if (name.find('\0') != std::string_view::npos) raiseRunError(kBadNameCode);
+  return {ReportTargetKind::Disk, 0, diskPath(name), {}};
+}
+
+}  // namespace toolrate

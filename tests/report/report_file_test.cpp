@@ -1,0 +1,161 @@
+// The report channel over a file system in memory: one write request per operation, the
+// zone jump, line ends, and what each refusal of the file system ends the run with.
+#include "report/report_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "report/recording_file_system.h"
+#include "report/run_error.h"
+
+namespace toolrate {
+namespace {
+
+using testing::RecordingFileSystem;
+using testing::runErrorOf;
+using Writes = std::vector<std::string>;
+
+class ReportFileTest : public ::testing::Test {
+ protected:
+  ScreenHooks hooks;
+  TextScreen screen{hooks};
+  RecordingFileSystem files;
+  ReportFile report{screen, files};
+};
+
+TEST_F(ReportFileTest, EachOperationIsOneWriteOfExactlyItsBytes) {
+  report.openReport("report.txt");
+  report.writeText("AB");
+  report.writeText("");  // nothing at all reaches the file system
+  report.writeNumber(300);
+  report.nextZone();  // column 2 + 5: seven spaces to column 14
+  report.endLine();
+  report.writeText("");
+  report.endLine();
+  report.closeReport();
+
+  EXPECT_EQ(files.writes, (Writes{"AB", " 300 ", "       ", "\r\n", "\r\n"}));
+  EXPECT_EQ(files.contents, "AB 300        \r\n\r\n");  // no byte 26 or other trailer
+  EXPECT_EQ(files.closes, 1);
+  EXPECT_FALSE(report.isOpen());
+}
+
+TEST_F(ReportFileTest, NextZoneFillsToTheNextMultipleOfFourteen) {
+  struct Case {
+    std::size_t column;
+    std::size_t spaces;
+  } cases[] = {{0, 14}, {13, 1}, {14, 14}, {27, 1}, {28, 14}, {33, 9}, {250, 2}};
+  for (const Case& c : cases) {
+    report.openReport("zones");
+    report.writeText(std::string(c.column, 'x'));
+    report.nextZone();
+    report.writeText("|");
+    EXPECT_EQ(files.contents, std::string(c.column, 'x') + std::string(c.spaces, ' ') + "|")
+        << "column " << c.column;
+  }
+}
+
+TEST_F(ReportFileTest, LineEndStartsTheColumnAgain) {
+  report.openReport("zones");
+  report.writeText("12345");
+  report.endLine();
+  report.nextZone();
+  EXPECT_EQ(files.writes.back(), std::string(14, ' '));
+}
+
+TEST_F(ReportFileTest, ReopeningReplacesTheFileAndStartsAtColumnZero) {
+  report.openReport("first");
+  report.writeText("12345");
+  report.openReport("second");
+  report.nextZone();
+  EXPECT_EQ(files.created, (Writes{"FIRST", "SECOND"}));
+  EXPECT_EQ(files.contents, std::string(14, ' '));
+  EXPECT_EQ(files.openFiles, 1);
+}
+
+TEST_F(ReportFileTest, RefusedCreateEndsTheRunWithItsCode) {
+  struct Case {
+    int error;
+    std::uint16_t code;
+  } cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},
+               {EISDIR, 75}, {ETXTBSY, 75}, {EROFS, 70},  {EMFILE, 67},
+               {ENFILE, 67}, {ENOMEM, 7},   {ENOSPC, 61}, {EDQUOT, 61},
+               {EIO, 57},    {EXDEV, 74},   {ELOOP, 51},  {ENAMETOOLONG, 51}};
+  for (const Case& c : cases) {
+    files.createError = c.error;
+    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code) << "errno " << c.error;
+    EXPECT_FALSE(report.isOpen()) << "errno " << c.error;
+  }
+}
+
+TEST_F(ReportFileTest, ShortWriteIsError61AndKeepsWhatFitted) {
+  report.openReport("full");
+  report.writeText("header");
+  report.endLine();
+  files.capacity = 12;
+  EXPECT_EQ(runErrorOf([&] { report.writeText("0123456789"); }), 61);
+  EXPECT_EQ(files.contents, "header\r\n0123");
+
+  files.capacity = files.contents.size() + 1;  // room for the CR only
+  EXPECT_EQ(runErrorOf([&] { report.endLine(); }), 61);
+  EXPECT_EQ(files.contents, "header\r\n0123\r");
+}
+
+TEST_F(ReportFileTest, RefusedWriteEndsTheRunWithItsCode) {
+  struct Case {
+    int error;
+    std::uint16_t code;
+  } cases[] = {{ENOSPC, 61}, {EFBIG, 61}, {EIO, 57}, {EBADF, 51}};
+  for (const Case& c : cases) {
+    report.openReport("refused");
+    files.writeError = c.error;
+    EXPECT_EQ(runErrorOf([&] { report.writeText("row"); }), c.code) << "errno " << c.error;
+    EXPECT_EQ(runErrorOf([&] { report.nextZone(); }), c.code) << "errno " << c.error;
+    EXPECT_EQ(runErrorOf([&] { report.endLine(); }), c.code) << "errno " << c.error;
+    files.writeError = 0;
+  }
+}
+
+TEST_F(ReportFileTest, FailedCloseEndsTheRunButTheChannelIsClosed) {
+  report.openReport("closing");
+  files.closeError = EIO;
+  EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
+  EXPECT_FALSE(report.isOpen());
+  report.closeQuietly();  // the end of that run: nothing is closed twice
+  EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(ReportFileTest, CloseAtTheEndOfARunIgnoresAFailure) {
+  report.openReport("closing");
+  files.closeError = EIO;
+  EXPECT_EQ(runErrorOf([&] { report.closeQuietly(); }), std::nullopt);
+  EXPECT_FALSE(report.isOpen());
+  EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(ReportFileTest, ClosingAClosedChannelDoesNothing) {
+  report.closeReport();
+  report.closeQuietly();
+  EXPECT_EQ(files.closes, 0);
+}
+
+TEST_F(ReportFileTest, ChannelDestroyedOpenStillClosesTheFile) {
+  {
+    ReportFile abandoned(screen, files);
+    abandoned.openReport("left.txt");
+  }
+  EXPECT_EQ(files.openFiles, 0);
+}
+
+TEST_F(ReportFileTest, NumberWithoutFreeFormatTextIsError6) {
+  report.openReport("numbers");
+  EXPECT_EQ(runErrorOf([&] { report.writeNumber(std::numeric_limits<float>::infinity()); }), 6);
+  EXPECT_EQ(runErrorOf([&] { report.writeNumber(std::numeric_limits<float>::quiet_NaN()); }), 6);
+  EXPECT_TRUE(files.writes.empty());
+}
+
+}  // namespace
+}  // namespace toolrate

@@ -1,0 +1,89 @@
+// Which target a typed report name selects, and the name a disk file is created under.
+#include "report/report_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/run_error.h"
+
+namespace toolrate {
+namespace {
+
+using testing::runErrorOf;
+using Kind = ReportTargetKind;
+
+TEST(ReportNameTest, DeviceTestOnTheFirstFiveUpperCasedBytes) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string typed;
+    Kind kind;
+    int unit;
+    std::string name;
+    std::string settings;
+  } cases[] = {
+      {"KYBD:", Kind::Keyboard, 0, "KYBD:", ""},
+      {"scrn:", Kind::Screen, 0, "SCRN:", ""},
+      {"Null:", Kind::Null, 0, "NULL:", ""},
+      {"lpt1:", Kind::Printer, 1, "LPT1:", ""},
+      {"LPT1:REPORT.TXT", Kind::Printer, 1, "LPT1:REPORT.TXT", "REPORT.TXT"},
+      {"lpt2:", Kind::Printer, 2, "LPT2:", ""},
+      {"LPT3:", Kind::Printer, 3, "LPT3:", ""},
+      {"com1:9600,n,8,1", Kind::Serial, 1, "COM1:9600,N,8,1", "9600,N,8,1"},
+      {"COM2:", Kind::Serial, 2, "COM2:", ""},
+      {"SCRN:\0"s, Kind::Screen, 0, "SCRN:\0"s, "\0"s},  // what follows the colon is ignored
+      // Everything else is a file name.
+      {"LPT1", Kind::Disk, 0, "LPT1", ""},
+      {"PRN", Kind::Disk, 0, "PRN", ""},
+      {"REPORT", Kind::Disk, 0, "REPORT", ""},
+      {"LPT4:", Kind::Disk, 0, "LPT4:", ""},
+      {"COM3:", Kind::Disk, 0, "COM3:", ""},
+      {" NULL:", Kind::Disk, 0, " NULL:", ""},
+      {"SCRN", Kind::Disk, 0, "SCRN", ""},
+  };
+  for (const Case& c : cases) {
+    const ReportName name = parseReportName(c.typed);
+    EXPECT_EQ(name.kind, c.kind) << c.typed;
+    EXPECT_EQ(name.unit, c.unit) << c.typed;
+    EXPECT_EQ(name.name, c.name) << c.typed;
+    if (c.kind == Kind::Serial) {
+      EXPECT_EQ(name.settings, c.settings) << c.typed;
+    }
+  }
+}
+
+TEST(ReportNameTest, FileNameUpperCasesOnlyItsLastComponent) {
+  struct Case {
+    std::string typed;
+    std::string path;
+  } cases[] = {
+      {"report.txt", "REPORT.TXT"},
+      {"Report.Txt", "REPORT.TXT"},
+      {"/tmp/Jobs/report.txt", "/tmp/Jobs/REPORT.TXT"},
+      {"out/lpt1:", "out/LPT1:"},
+      {"jobs/", "jobs/"},
+      {"a-z_09 {x}~", "A-Z_09 {X}~"},
+      {"\x84gal.txt", "\x84GAL.TXT"},  // only a to z change; code page bytes stay
+  };
+  for (const Case& c : cases) {
+    const ReportName name = parseReportName(c.typed);
+    EXPECT_EQ(name.kind, Kind::Disk) << c.typed;
+    EXPECT_EQ(name.name, c.path) << c.typed;
+  }
+}
+
+TEST(ReportNameTest, NameIsCutToItsFirst255Bytes) {
+  const std::string typed = std::string(255, 'a') + "bcd";
+  EXPECT_EQ(parseReportName(typed).name, std::string(255, 'A'));
+  EXPECT_EQ(parseReportName(std::string(255, 'a') + '\0').name, std::string(255, 'A'));
+}
+
+TEST(ReportNameTest, EmptyNameOrAByteZeroIsError64) {
+  using namespace std::string_literals;
+  for (const std::string& typed : {""s, "\0"s, "report\0.txt"s, "report.txt\0"s}) {
+    EXPECT_EQ(runErrorOf([&] { parseReportName(typed); }), 64) << typed.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace toolrate
