@@ -1,6 +1,41 @@
-#include "report/report_target.h"
+// COM1: and COM2: as report targets: bytes straight to the line, CR (and LF with the LF
+// option) for a line end, and a column that stays 0.
+#include "report/serial_target.h"
+
+#include "report/serial_port.h"
+#include "report/serial_settings.h"
 #include "runtime/run_ending.h"
-// PLACEHOLDER: serial ports are being built.
+
 namespace toolrate {
-std::unique_ptr<ReportTarget> openSerialTarget(int, std::string_view) { raiseRunError(68); }
+namespace {
+
+class SerialTarget : public ReportTarget {
+ public:
+  SerialTarget(std::unique_ptr<SerialPort> port, bool lineFeed)
+      : port_(std::move(port)), lineFeed_(lineFeed) {}
+
+  void write(std::string_view item) override { port_->send(item); }
+  void endLine() override { port_->send(lineFeed_ ? "\r\n" : "\r"); }
+  std::uint16_t column() const override { return 0; }
+  void close(bool quietly) override { port_->close(quietly); }
+
+ private:
+  std::unique_ptr<SerialPort> port_;
+  bool lineFeed_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportTarget> openSerialTargetAt(const std::string& device,
+                                                 std::string_view settings) {
+  const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
+  if (!parsed) raiseRunError(64);
+  return std::make_unique<SerialTarget>(SerialPort::open(device, *parsed), parsed->lineFeed);
+}
+
+// COM1: is the machine's first serial line, COM2: its second.
+std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings) {
+  return openSerialTargetAt("/dev/ttyS" + std::to_string(port - 1), settings);
+}
+
 }  // namespace toolrate

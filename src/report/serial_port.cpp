@@ -1,0 +1,171 @@
+// The serial line adapter: open, lock, termios, byte writes that can wait for the line.
+#include "report/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "runtime/run_ending.h"
+#include "runtime/signals.h"
+
+namespace toolrate {
+namespace {
+
+// A wait for the line is cut into slices so that a terminating signal still ends the run.
+constexpr int kWaitSliceMs = 100;
+
+std::uint16_t openFailureCode(int error) {
+  switch (error) {
+    case EBUSY:
+      return 55;  // another process set the line exclusive
+    case EACCES:
+    case EPERM:
+      return 75;
+    default:
+      return 68;  // ENOENT, ENXIO, ENODEV, EIO: the machine has no such line
+  }
+}
+
+speed_t speedCode(int speed) {
+  switch (speed) {
+    case 75:
+      return B75;
+    case 110:
+      return B110;
+    case 150:
+      return B150;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 1800:
+      return B1800;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    default:
+      return B300;
+  }
+}
+
+tcflag_t sizeFlag(int dataBits) {
+  switch (dataBits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
+  }
+}
+
+tcflag_t parityFlags(Parity parity) {
+  switch (parity) {
+    case Parity::Odd:
+      return PARENB | PARODD;
+    case Parity::Even:
+      return PARENB;
+    case Parity::Mark:
+      return PARENB | CMSPAR | PARODD;
+    case Parity::Space:
+      return PARENB | CMSPAR;
+    default:
+      return 0;
+  }
+}
+
+// A raw line: the report's bytes go out exactly as written, with no output processing
+// (which would turn LF into CR LF) and no software flow control.
+void applySettings(termios& tio, const SerialSettings& settings) {
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL);
+  tio.c_cflag |= CREAD | sizeFlag(settings.dataBits) | parityFlags(settings.parity);
+  if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
+  if (settings.cts) tio.c_cflag |= CRTSCTS;
+  if (!settings.carrier) tio.c_cflag |= CLOCAL;  // CD: honour the carrier line
+  if (settings.parityCheck) tio.c_iflag |= INPCK;
+  cfsetispeed(&tio, speedCode(settings.speed));
+  cfsetospeed(&tio, speedCode(settings.speed));
+}
+
+int waitLimitMs(const SerialSettings& settings) {
+  if (!settings.cts || *settings.cts == 0) return -1;
+  return *settings.cts;
+}
+
+// Closes the descriptor unless ownership has been handed on.
+struct FdGuard {
+  int fd;
+  ~FdGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
+                                             const SerialSettings& settings) {
+  FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
+  if (guard.fd < 0) raiseRunError(openFailureCode(errno));
+  termios tio{};
+  if (tcgetattr(guard.fd, &tio) != 0) raiseRunError(68);  // not a serial line
+  // flock holds against everyone, root included; TIOCEXCL keeps out other users' opens.
+  if (flock(guard.fd, LOCK_EX | LOCK_NB) != 0) raiseRunError(errno == EWOULDBLOCK ? 55 : 68);
+  ioctl(guard.fd, TIOCEXCL);
+  applySettings(tio, settings);
+  if (tcsetattr(guard.fd, TCSANOW, &tio) != 0) raiseRunError(57);
+  if (settings.suppressRts) {
+    int rts = TIOCM_RTS;
+    ioctl(guard.fd, TIOCMBIC, &rts);  // a line without modem controls has nothing to drop
+  }
+  std::unique_ptr<SerialPort> port(new SerialPort(guard.fd, waitLimitMs(settings)));
+  guard.fd = -1;
+  return port;
+}
+
+SerialPort::~SerialPort() {
+  if (fd_ >= 0) close(true);
+}
+
+void SerialPort::send(std::string_view bytes) {
+  for (char byte : bytes) sendByte(byte);
+}
+
+void SerialPort::sendByte(char byte) {
+  int waitedMs = 0;
+  for (;;) {
+    const ssize_t written = ::write(fd_, &byte, 1);
+    if (written == 1) return;
+    if (written < 0 && errno == EINTR) {
+      checkTerminationSignal();
+      continue;
+    }
+    if (written >= 0 || errno != EAGAIN) raiseRunError(57);
+    if (waitMs_ >= 0 && waitedMs >= waitMs_) raiseRunError(24);  // the line took nothing
+    pollfd ready{fd_, POLLOUT, 0};
+    const int slice = waitMs_ < 0 ? kWaitSliceMs : std::min(kWaitSliceMs, waitMs_ - waitedMs);
+    if (poll(&ready, 1, slice) == 0) waitedMs += slice;
+    checkTerminationSignal();
+  }
+}
+
+void SerialPort::close(bool quietly) {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  ioctl(fd, TIOCNXCL);  // leave the line open to others again
+  if (::close(fd) != 0 && !quietly) raiseRunError(57);
+}
+
+}  // namespace toolrate

@@ -1,0 +1,36 @@
+// A serial line opened for the report: the device node, its termios settings and the lock
+// that keeps a second user off it. Failures end the run with the device codes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/serial_settings.h"
+
+namespace toolrate {
+
+class SerialPort {
+ public:
+  // Opens the line and sets it from `settings`: 68 when there is no such line or it is not
+  // a serial line, 55 when another process holds it.
+  static std::unique_ptr<SerialPort> open(const std::string& path, const SerialSettings& settings);
+  ~SerialPort();
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
+
+  // Each byte is its own write. A line that takes nothing within the CTS waiting time
+  // ends the run with 24, a line that fails with 57.
+  void send(std::string_view bytes);
+  // Releases the lock and closes; `quietly` ignores a failure to close.
+  void close(bool quietly);
+
+ private:
+  SerialPort(int fd, int waitMs) : fd_(fd), waitMs_(waitMs) {}
+  void sendByte(char byte);
+
+  int fd_;
+  int waitMs_;  // how long a byte may wait for the line; -1 without limit
+};
+
+}  // namespace toolrate

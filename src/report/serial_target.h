@@ -1,0 +1,18 @@
+// The serial report target on a given device node, so that tests can stand a
+// pseudo-terminal in for the machine's port.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/report_target.h"
+
+namespace toolrate {
+
+// `settings` is the text after the colon; a bad field ends the run with 64 before the line
+// is touched.
+std::unique_ptr<ReportTarget> openSerialTargetAt(const std::string& device,
+                                                 std::string_view settings);
+
+}  // namespace toolrate
