@@ -85,23 +85,18 @@ tcflag_t parityFlags(Parity parity) {
   }
 }
 
-// A raw line: the report's bytes go out exactly as written, with no output processing
-// (which would turn LF into CR LF) and no software flow control.
-void applySettings(termios& tio, const SerialSettings& settings) {
-  cfmakeraw(&tio);
-  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL);
-  tio.c_cflag |= CREAD | sizeFlag(settings.dataBits) | parityFlags(settings.parity);
-  if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
-  if (settings.cts) tio.c_cflag |= CRTSCTS;
-  if (!settings.carrier) tio.c_cflag |= CLOCAL;  // CD: honour the carrier line
-  if (settings.parityCheck) tio.c_iflag |= INPCK;
-  cfsetispeed(&tio, speedCode(settings.speed));
-  cfsetospeed(&tio, speedCode(settings.speed));
-}
-
 int waitLimitMs(const SerialSettings& settings) {
   if (!settings.cts || *settings.cts == 0) return -1;
   return *settings.cts;
+}
+
+// A pseudo-terminal keeps its own framing (8 bits, no parity), which glibc reports as EINVAL
+// although the kernel took everything else; a line that took the speed took the request.
+bool settingsTaken(int fd, const termios& wanted) {
+  if (tcsetattr(fd, TCSANOW, &wanted) == 0) return true;
+  termios now{};
+  return errno == EINVAL && tcgetattr(fd, &now) == 0 && cfgetospeed(&now) == cfgetospeed(&wanted) &&
+         (now.c_cflag & CSTOPB) == (wanted.c_cflag & CSTOPB);
 }
 
 // Closes the descriptor unless ownership has been handed on.
@@ -114,6 +109,20 @@ struct FdGuard {
 
 }  // namespace
 
+// A raw line: the report's bytes go out exactly as written, with no output processing
+// (which would turn LF into CR LF) and no software flow control.
+void applySerialSettings(termios& tio, const SerialSettings& settings) {
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CLOCAL);
+  tio.c_cflag |= CREAD | sizeFlag(settings.dataBits) | parityFlags(settings.parity);
+  if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
+  if (settings.cts) tio.c_cflag |= CRTSCTS;
+  if (!settings.carrier) tio.c_cflag |= CLOCAL;  // CD: honour the carrier line
+  if (settings.parityCheck) tio.c_iflag |= INPCK;
+  cfsetispeed(&tio, speedCode(settings.speed));
+  cfsetospeed(&tio, speedCode(settings.speed));
+}
+
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
                                              const SerialSettings& settings) {
   FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
@@ -123,8 +132,8 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
   // flock holds against everyone, root included; TIOCEXCL keeps out other users' opens.
   if (flock(guard.fd, LOCK_EX | LOCK_NB) != 0) raiseRunError(errno == EWOULDBLOCK ? 55 : 68);
   ioctl(guard.fd, TIOCEXCL);
-  applySettings(tio, settings);
-  if (tcsetattr(guard.fd, TCSANOW, &tio) != 0) raiseRunError(57);
+  applySerialSettings(tio, settings);
+  if (!settingsTaken(guard.fd, tio)) raiseRunError(57);
   if (settings.suppressRts) {
     int rts = TIOCM_RTS;
     ioctl(guard.fd, TIOCMBIC, &rts);  // a line without modem controls has nothing to drop

@@ -2,6 +2,8 @@
 // that keeps a second user off it. Failures end the run with the device codes.
 #pragma once
 
+#include <termios.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,9 @@
 #include "report/serial_settings.h"
 
 namespace toolrate {
+
+// Makes `tio` a raw line with the speed, framing and hand-shake of `settings`.
+void applySerialSettings(termios& tio, const SerialSettings& settings);
 
 class SerialPort {
  public:
