@@ -1,6 +1,55 @@
-#include "report/report_target.h"
-#include "runtime/run_ending.h"
-// PLACEHOLDER: printers are being built.
+// LPT1:-LPT3: as report targets: the printer's column and line width, on a print job.
+#include "report/printer_target.h"
+
+#include <string>
+
 namespace toolrate {
-std::unique_ptr<ReportTarget> openPrinterTarget(int) { raiseRunError(24); }
+namespace {
+
+constexpr std::uint16_t kPrinterWidth = 80;
+constexpr std::string_view kPrinterLineEnd = "\r\n";
+
+class PrinterTarget : public ReportTarget {
+ public:
+  explicit PrinterTarget(std::unique_ptr<PrintJob> job) : job_(std::move(job)) {}
+
+  // The item with the printer's own line ends worked in, sent as one piece.
+  void write(std::string_view item) override {
+    std::string bytes;
+    if (column_ + item.size() > kPrinterWidth && item.size() <= kPrinterWidth) breakLine(bytes);
+    for (char byte : item) {
+      bytes += byte;
+      if (++column_ == kPrinterWidth) breakLine(bytes);
+    }
+    job_->send(bytes);
+  }
+
+  void endLine() override {
+    column_ = 0;
+    job_->send(kPrinterLineEnd);
+  }
+
+  std::uint16_t column() const override { return column_; }
+  void close(bool quietly) override { job_->finish(quietly); }
+
+ private:
+  void breakLine(std::string& bytes) {
+    bytes += kPrinterLineEnd;
+    column_ = 0;
+  }
+
+  std::unique_ptr<PrintJob> job_;
+  std::uint16_t column_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportTarget> makePrinterTarget(std::unique_ptr<PrintJob> job) {
+  return std::make_unique<PrinterTarget>(std::move(job));
+}
+
+std::unique_ptr<ReportTarget> openPrinterTarget(int printer) {
+  return makePrinterTarget(startCupsJob(printer));
+}
+
 }  // namespace toolrate

@@ -1,0 +1,115 @@
+// Print jobs through CUPS: a raw job whose one document is streamed chunk by chunk as the
+// report is written, so that the service holds every byte the moment it is written.
+#include <cups/cups.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <string>
+
+#include "report/print_job.h"
+#include "runtime/run_ending.h"
+
+namespace toolrate {
+namespace {
+
+constexpr int kConnectTimeoutMs = 10000;
+constexpr const char* kJobTitle = "toolrate report";
+
+// libcups writes to its socket without MSG_NOSIGNAL: a service that went away would kill
+// the process with SIGPIPE instead of failing the write. The shield blocks it on this
+// thread for the call and takes back one that the call raised.
+class SigpipeShield {
+ public:
+  SigpipeShield() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+  }
+  ~SigpipeShield() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE)) {
+      const timespec now{};
+      sigtimedwait(&pipe_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  SigpipeShield(const SigpipeShield&) = delete;
+  SigpipeShield& operator=(const SigpipeShield&) = delete;
+
+ private:
+  sigset_t pipe_;
+  sigset_t saved_;
+};
+
+// The destination's name: LPTn itself, or for printer 1 the default one.
+std::string destinationFor(int printer) {
+  const std::string own = "LPT" + std::to_string(printer);
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
+  if (!dest && printer == 1) dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (!dest) raiseRunError(24);  // nothing answers on that port
+  std::string name = dest->name;
+  cupsFreeDests(1, dest);
+  return name;
+}
+
+class CupsJob : public PrintJob {
+ public:
+  CupsJob(http_t* http, std::string destination)
+      : http_(http), destination_(std::move(destination)) {}
+  ~CupsJob() override { finish(true); }
+  CupsJob(const CupsJob&) = delete;
+  CupsJob& operator=(const CupsJob&) = delete;
+
+  void send(std::string_view bytes) override {
+    if (bytes.empty()) return;
+    SigpipeShield shield;
+    // Without the flush libcups would keep small writes in its buffer.
+    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
+        httpFlushWrite(http_) < 0)
+      raiseRunError(57);
+  }
+
+  void finish(bool quietly) override {
+    if (!http_) return;
+    SigpipeShield shield;
+    const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
+    httpClose(http_);
+    http_ = nullptr;
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && !quietly) raiseRunError(57);
+  }
+
+ private:
+  http_t* http_;
+  std::string destination_;
+};
+
+// Closes the connection unless a job has taken it over.
+struct ConnectionGuard {
+  http_t* http;
+  ~ConnectionGuard() {
+    if (http) httpClose(http);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PrintJob> startCupsJob(int printer) {
+  SigpipeShield shield;
+  const std::string destination = destinationFor(printer);
+  ConnectionGuard connection{httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                          cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
+  if (!connection.http) raiseRunError(24);
+  const int job = cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
+  if (job == 0) raiseRunError(57);  // refused: stopped, not accepting, not allowed
+  if (cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    cupsCancelJob2(connection.http, destination.c_str(), job, 0);  // no empty job left behind
+    raiseRunError(57);
+  }
+  auto started = std::make_unique<CupsJob>(connection.http, destination);
+  connection.http = nullptr;
+  return started;
+}
+
+}  // namespace toolrate

@@ -1,0 +1,113 @@
+// The printer's own 80-character line over a recording print job, and the failures of
+// opening a printer when no print service answers.
+#include <cups/cups.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/printer_target.h"
+#include "run_error.h"
+
+namespace toolrate {
+namespace {
+
+using testing::runErrorOf;
+
+class RecordingJob : public PrintJob {
+ public:
+  RecordingJob(std::vector<std::string>& sends, std::vector<bool>& finishes)
+      : sends_(sends), finishes_(finishes) {}
+  void send(std::string_view bytes) override { sends_.emplace_back(bytes); }
+  void finish(bool quietly) override { finishes_.push_back(quietly); }
+
+ private:
+  std::vector<std::string>& sends_;
+  std::vector<bool>& finishes_;
+};
+
+class PrinterLineTest : public ::testing::Test {
+ protected:
+  std::string printed() const {
+    std::string bytes;
+    for (const std::string& piece : sends) bytes += piece;
+    return bytes;
+  }
+
+  std::vector<std::string> sends;
+  std::vector<bool> finishes;
+  std::unique_ptr<ReportTarget> printer =
+      makePrinterTarget(std::make_unique<RecordingJob>(sends, finishes));
+};
+
+std::string run(char c, std::size_t n) {
+  return std::string(n, c);
+}
+
+TEST_F(PrinterLineTest, ItemsAtTheLineWidth) {
+  struct Case {
+    const char* name;
+    std::size_t column;  // where the printer stands before the item
+    std::string item;
+    std::string expected;  // what the item sends
+    std::uint16_t columnAfter;
+  } cases[] = {
+      {"fits", 10, "ABC", "ABC", 13},
+      {"fills the line exactly", 70, run('b', 10), run('b', 10) + "\r\n", 0},
+      {"does not fit: new line first", 70, run('b', 11), "\r\n" + run('b', 11), 11},
+      {"80 long at column 5", 5, run('b', 80), "\r\n" + run('b', 80) + "\r\n", 0},
+      {"81 long: no new line first, broken at 80", 5, run('b', 81),
+       run('b', 75) + "\r\n" + run('b', 6), 6},
+      {"200 long from the start", 0, run('b', 200),
+       run('b', 80) + "\r\n" + run('b', 80) + "\r\n" + run('b', 40), 40},
+      {"empty", 30, "", "", 30},
+  };
+  for (const Case& c : cases) {
+    printer->endLine();
+    printer->write(run('a', c.column));
+    sends.clear();
+    printer->write(c.item);
+    EXPECT_EQ(printed(), c.expected) << c.name;
+    EXPECT_LE(sends.size(), 1u) << c.name << ": an item goes to the job as one piece";
+    EXPECT_EQ(printer->column(), c.columnAfter) << c.name;
+  }
+}
+
+TEST_F(PrinterLineTest, EndLineAfterAFullLineLeavesAnEmptyLine) {
+  printer->write(run('x', 80));
+  printer->endLine();
+  EXPECT_EQ(printed(), run('x', 80) + "\r\n\r\n");
+  EXPECT_EQ(printer->column(), 0);
+}
+
+TEST_F(PrinterLineTest, ColumnCarriesAcrossItemsUntilTheLineEnd) {
+  printer->write("         DIA.");
+  printer->write("      SPEED");
+  printer->write("     FEED");
+  EXPECT_EQ(printer->column(), 33);
+  printer->endLine();
+  EXPECT_EQ(printer->column(), 0);
+  EXPECT_EQ(printed(), "         DIA.      SPEED     FEED\r\n");
+}
+
+TEST_F(PrinterLineTest, CloseFinishesTheJobAsAsked) {
+  printer->close(true);
+  printer->close(false);
+  EXPECT_EQ(finishes, (std::vector<bool>{true, false}));
+}
+
+// Points libcups at a socket where nothing listens, for one test.
+class NoPrintService : public ::testing::Test {
+ protected:
+  void SetUp() override { cupsSetServer("/nonexistent/toolrate-test/cups.sock"); }
+  void TearDown() override { cupsSetServer(nullptr); }
+};
+
+TEST_F(NoPrintService, EveryPrinterIs24) {
+  for (int printer : {1, 2, 3})
+    EXPECT_EQ(runErrorOf([&] { openPrinterTarget(printer); }), 24) << "LPT" << printer << ":";
+}
+
+}  // namespace
+}  // namespace toolrate
