@@ -43,9 +43,7 @@ ReportFile::ReportFile(TextScreen& screen, FileSystem& files) : screen_(screen),
 ReportFile::~ReportFile() = default;
 
 void ReportFile::openReport(std::string_view name) {
-  ReportName parsed = parseReportName(name);
-  target_ = openTarget(parsed, screen_, files_);
-  name_ = std::move(parsed.name);
+  target_ = openTarget(parseReportName(name), screen_, files_);
 }
 
 void ReportFile::writeText(std::string_view text) {

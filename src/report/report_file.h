@@ -29,8 +29,6 @@ class ReportFile {
   // The end of a run: closes the channel if it is open and ignores a failure to close.
   void closeQuietly();
   bool isOpen() const { return target_ != nullptr; }
-  // The name after upper-casing, as the target was opened by it.
-  const std::string& name() const { return name_; }
 
  private:
   ReportTarget& target();
@@ -38,7 +36,6 @@ class ReportFile {
   TextScreen& screen_;
   FileSystem& files_;
   std::unique_ptr<ReportTarget> target_;
-  std::string name_;
 };
 
 }  // namespace toolrate
