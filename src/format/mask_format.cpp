@@ -55,67 +55,83 @@ class RoundedDigits {
   int carryStop_ = INT_MIN;  // where the round-up carry stops; none when rounding down
 };
 
-std::string overflowForm(const MaskField& field, float value) {
-  const std::string free = formatFree(value);
-  const std::string_view shown =
-      free.front() == ' ' ? std::string_view(free).substr(1) : std::string_view(free);
-  std::string text = field.prefix;
-  text += '%';
-  text += shown;
-  text += field.suffix;
-  return text;
-}
+// A mask read in place, so that formatting a value copies nothing of it.
+struct MaskLayout {
+  std::string_view prefix;
+  int wholePositions = 0;
+  int decimalPlaces = 0;
+  int width = 0;
+  std::string_view suffix;
+};
 
-}  // namespace
-
-MaskField parseMask(std::string_view mask) {
-  MaskField field;
+MaskLayout readMask(std::string_view mask) {
+  MaskLayout layout;
   std::size_t at = 0;
   while (at < mask.size() && !startsDigitField(mask, at)) ++at;
-  field.prefix = mask.substr(0, at);
+  layout.prefix = mask.substr(0, at);
   bool afterPoint = false;
   const std::size_t fieldStart = at;
   for (; at < mask.size() && (mask[at] == '#' || mask[at] == '.'); ++at) {
     if (mask[at] == '.') {
       afterPoint = true;
     } else {
-      ++(afterPoint ? field.decimalPlaces : field.wholePositions);
+      ++(afterPoint ? layout.decimalPlaces : layout.wholePositions);
     }
   }
-  field.width = static_cast<unsigned>(at - fieldStart);
-  field.suffix = mask.substr(at);
-  return field;
+  layout.width = static_cast<int>(at - fieldStart);
+  layout.suffix = mask.substr(at);
+  return layout;
 }
 
-std::string formatMask(std::string_view mask, float value) {
-  const MaskField field = parseMask(mask);
+std::string overflowForm(const MaskLayout& mask, float value) {
+  const std::string free = formatFree(value);
+  const std::string_view shown =
+      free.front() == ' ' ? std::string_view(free).substr(1) : std::string_view(free);
+  std::string text(mask.prefix);
+  text += '%';
+  text += shown;
+  text += mask.suffix;
+  return text;
+}
+
+}  // namespace
+
+MaskField parseMask(std::string_view mask) {
+  const MaskLayout layout = readMask(mask);
+  return {std::string(layout.prefix), static_cast<unsigned>(layout.wholePositions),
+          static_cast<unsigned>(layout.decimalPlaces), static_cast<unsigned>(layout.width),
+          std::string(layout.suffix)};
+}
+
+std::string formatMask(std::string_view maskText, float value) {
+  const MaskLayout mask = readMask(maskText);
   DecimalForm form = toDecimalForm(value);
   if (form.leadingPower() < kSmallestShownPower) form = DecimalForm{};
 
-  const int places = static_cast<int>(field.decimalPlaces);
-  const int wholePositions = static_cast<int>(field.wholePositions);
+  const int places = mask.decimalPlaces;
   const RoundedDigits rounded(form, places);
   const int wholeCount = rounded.wholeCount();
   // The sign comes from the value, so a negative value that rounds to zero keeps it.
   const bool sign = form.negative;
-  const int wholeShown = wholeCount > 0 ? wholeCount : std::min(wholePositions, 1);
+  const int wholeShown = wholeCount > 0 ? wholeCount : std::min(mask.wholePositions, 1);
   const int length = (sign ? 1 : 0) + wholeShown + (places > 0 ? places + 1 : 0);
-  const bool tooWide = wholeCount > wholePositions || (sign && wholeCount == wholePositions) ||
-                       length > static_cast<int>(field.width);
-  if (tooWide) return overflowForm(field, value);
+  const bool tooWide = wholeCount > mask.wholePositions ||
+                       (sign && wholeCount == mask.wholePositions) || length > mask.width;
+  if (tooWide) return overflowForm(mask, value);
 
-  std::string text;
-  text.reserve(field.prefix.size() + field.width + field.suffix.size());
-  text += field.prefix;
-  text.append(field.width - static_cast<unsigned>(length), ' ');
-  if (sign) text += '-';
-  if (wholeCount == 0 && wholeShown == 1) text += '0';
-  for (int position = wholeCount - 1; position >= 0; --position) text += rounded.digit(position);
+  // Filled in place: for the report's masks the text fits the string's own buffer.
+  std::string text(mask.prefix.size() + static_cast<std::size_t>(mask.width) + mask.suffix.size(),
+                   ' ');
+  char* out = std::copy(mask.prefix.begin(), mask.prefix.end(), text.data());
+  out += mask.width - length;
+  if (sign) *out++ = '-';
+  if (wholeCount == 0 && wholeShown == 1) *out++ = '0';
+  for (int position = wholeCount - 1; position >= 0; --position) *out++ = rounded.digit(position);
   if (places > 0) {
-    text += '.';
-    for (int position = -1; position >= -places; --position) text += rounded.digit(position);
+    *out++ = '.';
+    for (int position = -1; position >= -places; --position) *out++ = rounded.digit(position);
   }
-  text += field.suffix;
+  std::copy(mask.suffix.begin(), mask.suffix.end(), out);
   return text;
 }
 

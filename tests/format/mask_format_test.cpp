@@ -1,0 +1,116 @@
+// Digit masks: parsing, rounding half away from zero, alignment, signs and the overflow form.
+#include "format/mask_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "runtime/run_ending.h"
+
+namespace toolrate {
+namespace {
+
+constexpr const char* kDiameterMask = "##########.###";
+constexpr const char* kRpmMask = "##########";
+constexpr const char* kIpmMask = " #######.#";
+
+TEST(MaskFormat, ParsesMasks) {
+  struct Case {
+    const char* mask;
+    MaskField field;
+  };
+  const Case cases[] = {
+      {kDiameterMask, {"", 10, 3, 14, ""}},
+      {kRpmMask, {"", 10, 0, 10, ""}},
+      {kIpmMask, {" ", 7, 1, 9, ""}},
+      {"RPM ##.## each", {"RPM ", 2, 2, 5, " each"}},
+      {".## ", {"", 0, 2, 3, " "}},        // a point followed by "#" begins the field
+      {"Ver. #", {"Ver. ", 1, 0, 1, ""}},  // a point not followed by "#" is literal
+      {"no field", {"no field", 0, 0, 0, ""}},
+      {"", {"", 0, 0, 0, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    EXPECT_EQ(parseMask(c.mask), c.field);
+  }
+}
+
+struct RowCase {
+  const char* name;
+  float value;
+  const char* diameter;
+  const char* rpm;
+  const char* ipm;
+};
+
+TEST(MaskFormat, LaysValuesIntoTheReportMasks) {
+  const RowCase cases[] = {
+      {"0", 0.0f, "         0.000", "         0", "       0.0"},
+      {"0.015625", 0.015625f, "         0.016", "         0", "       0.0"},
+      {"0.0625", 0.0625f, "         0.063", "         0", "       0.1"},
+      {"0.5", 0.5f, "         0.500", "         1", "       0.5"},
+      {"1.03125", 1.03125f, "         1.031", "         1", "       1.0"},
+      {"1.0625", 1.0625f, "         1.063", "         1", "       1.1"},
+      {"0.0041", 0.0041f, "         0.004", "         0", "       0.0"},
+      {"7.5", 7.5f, "         7.500", "         8", "       7.5"},
+      {"12.25", 12.25f, "        12.250", "        12", "      12.3"},
+      {"82.5", 82.5f, "        82.500", "        83", "      82.5"},
+      {"999.9995", 999.9995f, "      1000.000", "      1000", "    1000.0"},
+      {"3055.3", 3055.3f, "      3055.300", "      3055", "    3055.3"},
+      {"6000", 6000.0f, "      6000.000", "      6000", "    6000.0"},
+      {"123456.7", 123456.7f, "    123456.703", "    123457", "  123456.7"},
+      {"1234567", 1234567.0f, "   1234567.000", "   1234567", " 1234567.0"},
+      {"12345678", 12345678.0f, "  12345678.000", "  12345678", " %12345678 "},
+      {"12345678901", 12345678901.0f, "%12345678848 ", "%12345678848 ", " %12345678848 "},
+      {"-3", -3.0f, "        -3.000", "        -3", "      -3.0"},
+      {"-0.4", -0.4f, "        -0.400", "        -0", "      -0.4"},
+      {"-1234567", -1234567.0f, "  -1234567.000", "  -1234567", " %-1234567 "},
+      // Further cases.
+      {"negative zero", -0.0f, "         0.000", "         0", "       0.0"},
+      {"-0.0001 rounds to zero, keeps its sign", -0.0001f, "        -0.000", "        -0",
+       "      -0.0"},
+      {"1E16", 1e16f, "%1.000000027256422E+016 ", "%1.000000027256422E+016 ",
+       " %1.000000027256422E+016 "},
+      {"below 1E-36", 9e-37f, "         0.000", "         0", "       0.0"},
+      {"below -1E-36", -9e-37f, "         0.000", "         0", "       0.0"},
+      {"1E-36 itself", -1e-36f, "        -0.000", "        -0", "      -0.0"},
+      {"99999.97 carries into a sixth whole digit", 99999.97f, "     99999.969", "    100000",
+       "  100000.0"},
+      {"-1234567890 fills ten positions", -1234567890.0f, "%-1234567936 ", "%-1234567936 ",
+       " %-1234567936 "},
+      {"1.9995", 1.9995f, "         2.000", "         2", "       2.0"},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(formatMask(kDiameterMask, c.value), c.diameter);
+    EXPECT_EQ(formatMask(kRpmMask, c.value), c.rpm);
+    EXPECT_EQ(formatMask(kIpmMask, c.value), c.ipm);
+  }
+}
+
+TEST(MaskFormat, KeepsLiteralTextAroundTheField) {
+  EXPECT_EQ(formatMask("RPM ####!", 12.5f), "RPM   13!");
+  EXPECT_EQ(formatMask("RPM ####!", 12345.0f), "RPM %12345 !");
+  EXPECT_EQ(formatMask("(.##)", 0.125f), "(.13)");  // no whole positions, no "0"
+  EXPECT_EQ(formatMask("(.##)", 0.995f), "(%.9950000047683716 )");
+  // The carry of the rounding can make the value too wide for its field.
+  EXPECT_EQ(formatMask("###.#", 999.9f), "999.9");
+  EXPECT_EQ(formatMask("###.#", 999.96f), "%999.9600219726562 ");
+}
+
+TEST(MaskFormat, HasNoTextForAnInfinityOrANaN) {
+  for (const float value :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(value);
+    try {
+      formatMask(kDiameterMask, value);
+      ADD_FAILURE() << "no run error";
+    } catch (const RunEnding& ending) {
+      EXPECT_EQ(ending.code, 6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace toolrate
