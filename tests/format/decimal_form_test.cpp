@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -153,15 +154,12 @@ std::string disagreement(float value) {
       form.exponent == expected.exponent) {
     return {};
   }
-  return "bits 0x" +
-         [&] {
-           char hex[9];
-           std::snprintf(hex, sizeof hex, "%08x", std::bit_cast<std::uint32_t>(value));
-           return std::string(hex);
-         }() +
-         ": got " + (form.negative ? "-" : "") + std::string(form.digits()) + "e" +
-         std::to_string(form.exponent) + ", expected " + (expected.negative ? "-" : "") +
-         expected.digits + "e" + std::to_string(expected.exponent);
+  char text[128];
+  std::snprintf(text, sizeof text, "bits 0x%08x: got %s%.*se%d, expected %s%se%d",
+                std::bit_cast<std::uint32_t>(value), form.negative ? "-" : "",
+                static_cast<int>(form.digits().size()), form.digits().data(), form.exponent,
+                expected.negative ? "-" : "", expected.digits.c_str(), expected.exponent);
+  return text;
 }
 
 float fromBits(std::uint32_t bits) {
