@@ -1,8 +1,8 @@
 // Print jobs through CUPS: a raw job whose one document is streamed chunk by chunk as the
 // report is written, so that the service holds every byte the moment it is written.
+// (libcups ignores SIGPIPE once it connects, so a service that went away fails the write
+// instead of killing the process.)
 #include <cups/cups.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <string>
 
@@ -14,33 +14,6 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
 constexpr const char* kJobTitle = "toolrate report";
-
-// libcups writes to its socket without MSG_NOSIGNAL: a service that went away would kill
-// the process with SIGPIPE instead of failing the write. The shield blocks it on this
-// thread for the call and takes back one that the call raised.
-class SigpipeShield {
- public:
-  SigpipeShield() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
-  }
-  ~SigpipeShield() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (sigismember(&pending, SIGPIPE)) {
-      const timespec now{};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-  }
-  SigpipeShield(const SigpipeShield&) = delete;
-  SigpipeShield& operator=(const SigpipeShield&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t saved_;
-};
 
 // The destination's name: LPTn itself, or for printer 1 the default one.
 std::string destinationFor(int printer) {
@@ -63,7 +36,6 @@ class CupsJob : public PrintJob {
 
   void send(std::string_view bytes) override {
     if (bytes.empty()) return;
-    SigpipeShield shield;
     // Without the flush libcups would keep small writes in its buffer.
     if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
         httpFlushWrite(http_) < 0)
@@ -72,7 +44,6 @@ class CupsJob : public PrintJob {
 
   void finish(bool quietly) override {
     if (!http_) return;
-    SigpipeShield shield;
     const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
     httpClose(http_);
     http_ = nullptr;
@@ -95,7 +66,6 @@ struct ConnectionGuard {
 }  // namespace
 
 std::unique_ptr<PrintJob> startCupsJob(int printer) {
-  SigpipeShield shield;
   const std::string destination = destinationFor(printer);
   ConnectionGuard connection{httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
                                           cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};

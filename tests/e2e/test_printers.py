@@ -1,0 +1,135 @@
+"""The report printed through LPT1:-LPT3: by the built program, driven through a pipe, on a
+print server that the test starts privately: the bytes each job carries, the printer's
+80-character line, a run that ends early, and the failures (no server, no destination, a
+queue that refuses, a server that dies mid-job)."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from private_cups import PrivateCups, why_unavailable
+from test_report_file import FIRST_RANGE, HEADER, SECOND_RANGE
+
+BINARY = os.environ["TOOLRATE_BINARY"]
+RUN_TIMEOUT = 60  # seconds; a run of a few ranges takes well under one
+
+
+def replies(name, *rest, material="4140 STEEL DRILL"):
+    """The replies up to the FPM with the report going to `name`, then `rest`."""
+    lines = ["0", "1", material, name, "80", *rest]
+    return "".join(line + "\n" for line in lines).encode()
+
+
+def run_program(keys, env):
+    return subprocess.run([BINARY], input=keys, env=env, capture_output=True,
+                          timeout=RUN_TIMEOUT)
+
+
+class ServerTest(unittest.TestCase):
+    QUEUES = {}
+
+    @classmethod
+    def setUpClass(cls):
+        reason = why_unavailable()
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.cups = PrivateCups(cls.QUEUES)
+        cls.cups.start()
+        cls.addClassCleanup(cls.cups.stop)
+
+    def print_report(self, keys, status=0):
+        result = run_program(keys, self.cups.env)
+        self.assertEqual(result.returncode, status, result.stderr)
+        return result
+
+
+class DefaultDestinationTest(ServerTest):
+    """No queue is named LPT1, so LPT1: prints on the default destination."""
+    QUEUES = {"OFFICE": {"default": True}, "LPT2": {}, "LPT3": {"accepting": False}}
+
+    def test_example_report_arrives_with_cr_lf_line_ends(self):
+        self.print_report(replies("LPT1:", "0.125", "0.002", "1", "0.25", "0.004", "0"))
+        self.assertEqual(self.cups.next_job("OFFICE"), HEADER + FIRST_RANGE + SECOND_RANGE)
+
+    def test_long_material_text_is_broken_after_every_80_characters(self):
+        material = b"ABCDEFGHIJ" * 20
+        self.print_report(replies("LPT1:", "0.125", "0.002", "0", material=material.decode()))
+        job = self.cups.next_job("OFFICE")
+        # "    " and the text run on to the 80th character and break there; the 35 characters
+        # of " ... FPM = " still fit the line (column 79), the number " 80 " does not.
+        line_one = (b"    " + material[:76] + b"\r\n" + material[76:156] + b"\r\n" +
+                    material[156:] + b" " * 29 + b"FPM = " + b"\r\n" + b" 80 \r\n")
+        rest_of_header = HEADER[HEADER.index(b"\r\n") + 2:]
+        self.assertEqual(job, line_one + rest_of_header + FIRST_RANGE)
+        self.assertLessEqual(max(len(line) for line in job.split(b"\r\n")), 80)
+
+    def test_run_ended_by_error_11_still_prints_the_header_and_rows(self):
+        # A second range ending where the first ended divides by zero steps.
+        result = self.print_report(replies("LPT1:", "0.125", "0.002", "1", "0.125", "0.004"),
+                                   status=11)
+        self.assertIn(b"Error 11 ", result.stderr)
+        self.assertEqual(self.cups.next_job("OFFICE"), HEADER + FIRST_RANGE)
+
+    def test_lpt2_prints_on_its_own_queue(self):
+        self.print_report(replies("lpt2:", "0.125", "0.002", "0"))
+        self.assertEqual(self.cups.next_job("LPT2"), HEADER + FIRST_RANGE)
+
+    def test_queue_that_refuses_jobs_is_57(self):
+        result = self.print_report(replies("LPT3:", "0.125", "0.002", "0"), status=57)
+        self.assertIn(b"Error 57  at pgm-ctr: 112 ", result.stderr)
+
+
+class NamedDestinationTest(ServerTest):
+    """LPT1 is a queue of its own beside the default one; there is no LPT3."""
+    QUEUES = {"LPT1": {}, "OFFICE": {"default": True}}
+
+    def test_lpt1_prints_on_the_queue_named_lpt1(self):
+        self.print_report(replies("LPT1:", "0.125", "0.002", "0"))
+        self.assertEqual(self.cups.next_job("LPT1"), HEADER + FIRST_RANGE)
+
+    def test_printer_without_a_destination_is_24(self):
+        result = self.print_report(replies("LPT3:", "0.125", "0.002", "0"), status=24)
+        self.assertIn(b"Error 24  at pgm-ctr: 112", result.stdout)
+        self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
+
+
+class LostServerTest(unittest.TestCase):
+    def setUp(self):
+        reason = why_unavailable()
+        if reason:
+            self.skipTest(reason)
+        self.cups = PrivateCups({"LPT1": {}})
+        self.cups.start()
+        self.addCleanup(self.cups.stop)
+
+    def test_server_dying_mid_job_is_57(self):
+        program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, env=self.cups.env)
+        self.addCleanup(program.kill)
+        program.stdin.write(b"0\n1\n4140 STEEL DRILL\nLPT1:\n")
+        program.stdin.flush()
+        self.cups.wait_for_request("Create-Job")
+        time.sleep(0.3)  # the document's start follows the job at once
+        self.cups.kill()
+        _, errors = program.communicate(b"80\n0.125\n0.002\n0\n", timeout=RUN_TIMEOUT)
+        self.assertEqual(program.returncode, 57, errors)
+        self.assertIn(b"Error 57  at pgm-ctr: 115 ", errors)  # the header's first write
+
+
+class NoServerTest(unittest.TestCase):
+    def test_no_print_server_is_24_through_the_end_of_the_run(self):
+        env = {**os.environ, "CUPS_SERVER": "/nonexistent/toolrate-test/cups.sock"}
+        for name in ("LPT1:", "LPT2:", "LPT3:"):
+            with self.subTest(name=name):
+                result = run_program(replies(name, "0.125", "0.002", "0"), env)
+                self.assertEqual(result.returncode, 24, result.stderr)
+                # The error report stands on the screen as the last line, and once more
+                # on standard error after it.
+                self.assertTrue(result.stdout.rstrip().endswith(b"Error 24  at pgm-ctr: 112"),
+                                result.stdout[-200:])
+                self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
