@@ -119,6 +119,19 @@ class PrivateCups:
         raise AssertionError(f"no job came out of {queue} within {timeout} s; "
                              f"server log:\n{self.log()}")
 
+    def wait_for_document(self, expected, timeout=JOB_TIMEOUT):
+        """Waits until the document that the server is still receiving holds `expected`: the
+        spool file that cupsd fills as the data arrives, before the job is complete."""
+        deadline = time.monotonic() + timeout
+        received = b""
+        while time.monotonic() < deadline:
+            receiving = [p for p in (self.root / "spool").iterdir() if p.name.isdigit()]
+            received = receiving[0].read_bytes() if receiving else b""
+            if received == expected:
+                return
+            time.sleep(0.05)
+        raise AssertionError(f"the server holds {received!r} of the open document")
+
     def wait_for_request(self, operation, timeout=JOB_TIMEOUT):
         """Waits until the server has answered an IPP request such as "Create-Job"."""
         access_log = self.root / "log/access_log"

@@ -94,7 +94,9 @@ class NamedDestinationTest(ServerTest):
         self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
 
 
-class LostServerTest(unittest.TestCase):
+class OpenJobTest(unittest.TestCase):
+    """A job while the program still waits for replies."""
+
     def setUp(self):
         reason = why_unavailable()
         if reason:
@@ -103,12 +105,23 @@ class LostServerTest(unittest.TestCase):
         self.cups.start()
         self.addCleanup(self.cups.stop)
 
-    def test_server_dying_mid_job_is_57(self):
+    def start_program(self, keys):
         program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, env=self.cups.env)
         self.addCleanup(program.kill)
-        program.stdin.write(b"0\n1\n4140 STEEL DRILL\nLPT1:\n")
+        program.stdin.write(keys)
         program.stdin.flush()
+        return program
+
+    def test_header_reaches_the_server_as_soon_as_it_is_written(self):
+        program = self.start_program(replies("LPT1:"))
+        self.cups.wait_for_document(HEADER)
+        _, errors = program.communicate(b"0.125\n0.002\n0\n", timeout=RUN_TIMEOUT)
+        self.assertEqual(program.returncode, 0, errors)
+        self.assertEqual(self.cups.next_job("LPT1"), HEADER + FIRST_RANGE)
+
+    def test_server_dying_mid_job_is_57(self):
+        program = self.start_program(b"0\n1\n4140 STEEL DRILL\nLPT1:\n")
         self.cups.wait_for_request("Create-Job")
         time.sleep(0.3)  # the document's start follows the job at once
         self.cups.kill()
