@@ -1,0 +1,168 @@
+// The plain front end fed through pipes: the bytes of its input as keys, the end of input,
+// a break while it waits, and the transcript that the screen's rows make.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/front_end.h"
+#include "console/text_screen.h"
+#include "runtime/run_ending.h"
+#include "runtime/signals.h"
+
+namespace toolrate {
+namespace {
+
+class Pipe {
+ public:
+  Pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    readEnd = ends[0];
+    writeEnd = ends[1];
+  }
+  ~Pipe() {
+    closeWriteEnd();
+    close(readEnd);
+  }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(write(writeEnd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  void closeWriteEnd() {
+    if (writeEnd >= 0) close(writeEnd);
+    writeEnd = -1;
+  }
+  // Everything written so far, without waiting for more.
+  std::string drain() {
+    fcntl(readEnd, F_SETFL, O_NONBLOCK);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+
+  int readEnd = -1;
+  int writeEnd = -1;
+};
+
+class PlainFrontEndTest : public ::testing::Test {
+ protected:
+  // Every key up to the end of input.
+  std::vector<int> keysUntilEnd() {
+    std::vector<int> keys;
+    try {
+      for (;;) {
+        if (auto key = frontEnd->waitKey()) keys.push_back(*key);
+      }
+    } catch (const RunEnding& ending) {
+      EXPECT_EQ(ending.kind, RunEnding::Kind::EndOfInput);
+    }
+    return keys;
+  }
+
+  Pipe input;
+  Pipe output;
+  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd);
+};
+
+TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"line feed", "ab\n", {'a', 'b', 13}},
+      {"carriage return", "ab\r", {'a', 'b', 13}},
+      {"CR LF", "ab\r\ncd\r\n", {'a', 'b', 13, 'c', 'd', 13}},
+      {"LF CR is two line ends", "\n\r", {13, 13}},
+      {"empty lines", "\n\n", {13, 13}},
+      {"last line without its end", "0\n1", {'0', 13, '1'}},
+      {"other bytes as they are", "\x1b\x7f\x08\x1c\x03\xe9", {27, 127, 8, 28, 3, 0xe9}},
+  };
+  for (const auto& c : cases) {
+    Pipe in;
+    Pipe out;
+    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd);
+    in.send(c.bytes);
+    in.closeWriteEnd();
+    EXPECT_EQ(keysUntilEnd(), c.keys) << c.name;
+  }
+}
+
+TEST_F(PlainFrontEndTest, CrLfSplitAcrossReadsIsStillOneEnter) {
+  input.send("a\r");
+  EXPECT_EQ(frontEnd->waitKey(), 'a');
+  EXPECT_EQ(frontEnd->waitKey(), 13);
+  input.send("\nb");
+  input.closeWriteEnd();
+  EXPECT_EQ(keysUntilEnd(), std::vector<int>{'b'});
+}
+
+TEST_F(PlainFrontEndTest, DiscardDropsTheKeysReadAhead) {
+  input.send("abc");
+  EXPECT_EQ(frontEnd->waitKey(), 'a');
+  frontEnd->discardPending();
+  input.send("d");
+  input.closeWriteEnd();
+  EXPECT_EQ(keysUntilEnd(), std::vector<int>{'d'});
+}
+
+TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
+  installSignalHandlers();
+  breakRequested = false;
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(getpid(), SIGINT);
+  });
+  EXPECT_EQ(frontEnd->waitKey(), std::nullopt);
+  sender.join();
+  EXPECT_TRUE(breakRequested.exchange(false));
+}
+
+TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
+  TextScreen screen(*frontEnd);
+  screen.setTextMode();
+  screen.writeText("Type [1] for Help   ");
+  screen.endLine();
+  screen.endLine();
+  EXPECT_EQ(output.drain(), "Type [1] for Help\n\n") << "trailing blanks trimmed";
+
+  screen.putChars("Reply? ");
+  EXPECT_EQ(output.drain(), "") << "an unfinished row waits for its end";
+  screen.putChars(std::string("\x01\x82\x03\0", 4));
+  screen.endLine();
+  EXPECT_EQ(output.drain(), "Reply? \u263A\u00E9\u2665\n") << "glyphs in UTF-8, code 0 blank";
+
+  screen.putChars(std::string(85, 'x'));
+  screen.endLine();
+  EXPECT_EQ(output.drain(), std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n");
+}
+
+TEST_F(PlainFrontEndTest, RestoreWritesTheUnfinishedRow) {
+  TextScreen screen(*frontEnd);
+  screen.setTextMode();
+  screen.setColors(7, 1);
+  screen.putChars("\rError 11  at pgm-ctr: 20 ");
+  screen.restoreScreen();
+  frontEnd->restoreTerminal();
+  const std::string transcript = output.drain();
+  EXPECT_EQ(transcript, "\nError 11  at pgm-ctr: 20\n");
+  EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
+}
+
+TEST_F(PlainFrontEndTest, RestoreAfterAFinishedRowAddsNothing) {
+  TextScreen screen(*frontEnd);
+  screen.setTextMode();
+  screen.writeText("Done");
+  screen.endLine();
+  screen.restoreScreen();
+  EXPECT_EQ(output.drain(), "Done\n");
+}
+
+}  // namespace
+}  // namespace toolrate
