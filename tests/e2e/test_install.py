@@ -51,7 +51,11 @@ def run_unattended(test, binary, workdir):
 
 
 def run_tool(*command, **options):
-    return subprocess.run(command, capture_output=True, text=True, check=True, **options)
+    done = subprocess.run(command, capture_output=True, text=True, **options)
+    if done.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} failed with {done.returncode}:\n"
+                             f"{done.stdout[-3000:]}{done.stderr[-3000:]}")
+    return done
 
 
 class InstalledProgram(unittest.TestCase):
