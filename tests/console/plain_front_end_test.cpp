@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,16 +113,21 @@ TEST_F(PlainFrontEndTest, DiscardDropsTheKeysReadAhead) {
   EXPECT_EQ(keysUntilEnd(), std::vector<int>{'d'});
 }
 
+// In a child process, so that the handlers stay out of this one.
 TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
-  installSignalHandlers();
-  breakRequested = false;
-  std::thread sender([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(getpid(), SIGINT);
-  });
-  EXPECT_EQ(frontEnd->waitKey(), std::nullopt);
-  sender.join();
-  EXPECT_TRUE(breakRequested.exchange(false));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        installSignalHandlers();
+        std::thread sender([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          kill(getpid(), SIGINT);
+        });
+        const bool woken = !frontEnd->waitKey() && breakRequested;
+        sender.join();
+        std::_Exit(woken ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
