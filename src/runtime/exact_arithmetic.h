@@ -1,8 +1,16 @@
-// One numeric step of the program: an expression evaluated left to right in extended
-// precision and stored as a Single (float), with the floating-point faults that arose in that
-// step turned into a run error at the step's location.
+// One numeric step of the program: a value worked out left to right in extended precision,
+// stored as a Single (float), with the step's arithmetic faults ending the run at the step's
+// location.
+//
+// Faults are told from the operands and the result, not from the floating-point status
+// flags: every value that a run keeps is finite (each store is checked here), so a division
+// by zero shows in its divisor, an overflow as an infinite float and any other invalid
+// operation as a NaN; underflow and inexact results leave no trace. Reading the x87 status
+// word after every step would stall the floating-point pipeline at each one, cost far more
+// than the arithmetic itself, and depend on the compiler keeping the work between the tests.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace toolrate {
@@ -20,31 +28,20 @@ inline constexpr std::uint16_t kInvalidOperation = 5;
 inline constexpr std::uint16_t kOverflow = 6;
 inline constexpr std::uint16_t kDivisionByZero = 11;
 
-// Whether an invalid operation in a step is one in a division. A quotient step must have its
-// division as the only operation that can be invalid; the values a run keeps are finite, so
-// its subtractions and its divisions by non-zero constants never are.
-enum class StepKind { arithmetic, quotient };
+[[noreturn]] void raiseArithmeticFault(std::uint16_t code, std::uint32_t location);
 
-// The error code for the fault flags `raised` (as <cfenv> reports them), 0 if none is a
-// fault. One step gives at most one code: an infinity from a division by zero or an overflow
-// is what can make a later operation of the same step invalid, so those two come first.
-std::uint16_t faultCode(int raised, StepKind kind);
-
-// Clears fault flags left by earlier work, so that only this step's faults are seen.
-void beginStep();
-// Ends the run with the fault that arose since beginStep(), if any.
-void endStep(std::uint32_t location, StepKind kind);
-
-// Evaluates `expression` (which returns an Extended) and stores it as a float. The two calls
-// are opaque to the compiler and the stored value is volatile, so the arithmetic, whose
-// operands are loaded from memory after beginStep(), cannot move out from between them.
-template <class Expression>
-float storeStep(std::uint32_t location, StepKind kind, Expression&& expression) {
-  beginStep();
-  const Extended result = expression();
-  volatile float stored = static_cast<float>(result);
-  endStep(location, kind);
+// Stores `value`, formed from finite values by additions, subtractions and multiplications.
+inline float storeSingle(std::uint32_t location, Extended value) {
+  const float stored = static_cast<float>(value);
+  if (std::isinf(stored)) raiseArithmeticFault(kOverflow, location);
+  if (std::isnan(stored)) raiseArithmeticFault(kInvalidOperation, location);
   return stored;
+}
+
+// Stores dividend / divisor, both finite. A zero divisor is error 11, 0 / 0 included.
+inline float storeQuotient(std::uint32_t location, Extended dividend, Extended divisor) {
+  if (divisor == 0) raiseArithmeticFault(kDivisionByZero, location);
+  return storeSingle(location, dividend / divisor);
 }
 
 }  // namespace toolrate

@@ -1,11 +1,11 @@
 // One numeric step: stored as the float nearest its extended value, and each kind of
-// floating-point fault raised by real arithmetic turned into its error code at the step.
+// arithmetic fault turned into its error code at the step's location.
 #include "runtime/exact_arithmetic.h"
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <limits>
+#include <optional>
 
 #include "runtime/run_ending.h"
 
@@ -14,120 +14,84 @@ namespace {
 
 constexpr std::uint32_t kSomeStep = 4242;
 constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
+constexpr Extended kLargest = std::numeric_limits<Extended>::max();
+constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
-// Runs one step on operands that the compiler cannot see, as a run's values are.
-float stepOn(StepKind kind, Extended (*expression)(Extended, Extended), Extended a, Extended b) {
-  volatile Extended left = a;
-  volatile Extended right = b;
-  return storeStep(kSomeStep, kind, [&] { return expression(left, right); });
-}
-
-Extended sum(Extended a, Extended b) {
-  return a + b;
-}
-Extended difference(Extended a, Extended b) {
-  return a - b;
-}
-Extended product(Extended a, Extended b) {
-  return a * b;
-}
-Extended quotient(Extended a, Extended b) {
-  return a / b;
+// The values come through volatiles, as a run's values come from memory, so that nothing
+// is worked out while compiling.
+Extended opaque(Extended value) {
+  volatile Extended held = value;
+  return held;
 }
 
-TEST(ExactArithmeticTest, FaultsOfRealArithmeticGiveTheirCodesAtTheStep) {
+std::optional<std::uint16_t> faultOf(float (*step)()) {
+  try {
+    step();
+  } catch (const RunEnding& ending) {
+    EXPECT_EQ(ending.kind, RunEnding::Kind::Error);
+    EXPECT_EQ(ending.location, kSomeStep);
+    return ending.code;
+  }
+  return std::nullopt;
+}
+
+TEST(ExactArithmeticTest, FaultsGiveTheirCodesAtTheStep) {
   struct Case {
     const char* name;
-    StepKind kind;
-    Extended (*expression)(Extended, Extended);
-    Extended a, b;
+    float (*step)();
     std::uint16_t code;
   };
   const Case cases[] = {
-      {"x / 0", StepKind::quotient, quotient, 1, 0, kDivisionByZero},
-      {"-x / 0", StepKind::quotient, quotient, -3, 0, kDivisionByZero},
-      {"0 / 0", StepKind::quotient, quotient, 0, 0, kDivisionByZero},
-      {"inf / inf", StepKind::quotient, quotient, kInfinity, kInfinity, kDivisionByZero},
-      {"inf - inf", StepKind::arithmetic, difference, kInfinity, kInfinity, kInvalidOperation},
-      {"0 * inf", StepKind::arithmetic, product, 0, kInfinity, kInvalidOperation},
-      {"store too large for a float", StepKind::arithmetic, sum, 3e38L, 1e38L, kOverflow},
-      {"negative store too large", StepKind::arithmetic, sum, -3e38L, -1e38L, kOverflow},
-      {"extended overflow", StepKind::arithmetic, product, std::numeric_limits<Extended>::max(), 2,
+      {"x / 0", [] { return storeQuotient(kSomeStep, opaque(1), opaque(0)); }, kDivisionByZero},
+      {"-x / -0", [] { return storeQuotient(kSomeStep, opaque(-3), opaque(-0.0L)); },
+       kDivisionByZero},
+      {"0 / 0", [] { return storeQuotient(kSomeStep, opaque(0), opaque(0)); }, kDivisionByZero},
+      {"quotient too large for a float",
+       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40L)); }, kOverflow},
+      {"sum too large for a float", [] { return storeSingle(kSomeStep, opaque(3e38L) + 1e38L); },
        kOverflow},
-      {"quotient too large for a float", StepKind::quotient, quotient, 1, 1e-40L, kOverflow},
+      {"negative sum too large", [] { return storeSingle(kSomeStep, opaque(-3e38L) - 1e38L); },
+       kOverflow},
+      {"extended overflow", [] { return storeSingle(kSomeStep, opaque(kLargest) * 2); }, kOverflow},
+      {"inf - inf", [] { return storeSingle(kSomeStep, opaque(kInfinity) - kInfinity); },
+       kInvalidOperation},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      stepOn(c.kind, c.expression, c.a, c.b);
-      ADD_FAILURE() << "no fault";
-    } catch (const RunEnding& ending) {
-      EXPECT_EQ(ending.kind, RunEnding::Kind::Error);
-      EXPECT_EQ(ending.code, c.code);
-      EXPECT_EQ(ending.location, kSomeStep);
-    }
+    EXPECT_EQ(faultOf(c.step), c.code);
   }
 }
 
 TEST(ExactArithmeticTest, UnderflowAndInexactResultsPassSilently) {
   struct Case {
     const char* name;
-    Extended (*expression)(Extended, Extended);
-    Extended a, b;
+    Extended value;
     float stored;
   };
   const Case cases[] = {
-      {"below the smallest float", product, 1e-30L, 1e-30L, 0.0f},
-      {"a denormal float", product, 1e-20L, 1e-20L, 1e-40f},
-      {"inexact", quotient, 1, 3, 1.0f / 3.0f},
-      {"largest float after rounding", sum, std::numeric_limits<float>::max(), 1e20L,
-       std::numeric_limits<float>::max()},
-      {"infinity carried, not made", sum, kInfinity, 1, std::numeric_limits<float>::infinity()},
+      {"below the smallest float", opaque(1e-30L) * 1e-30L, 0.0f},
+      {"a denormal float", opaque(1e-20L) * 1e-20L, 1e-40f},
+      {"inexact", opaque(1) / 3, 1.0f / 3.0f},
+      {"just above the largest float", opaque(kLargestFloat) + 1e20L, kLargestFloat},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(stepOn(StepKind::arithmetic, c.expression, c.a, c.b), c.stored);
+    EXPECT_EQ(storeSingle(kSomeStep, c.value), c.stored) << c.name;
   }
+  EXPECT_EQ(storeQuotient(kSomeStep, opaque(1e-30L), opaque(1e20L)), 0.0f);
 }
 
 TEST(ExactArithmeticTest, StoresTheFloatNearestTheExtendedValueNotTheDoubleOne) {
   // 2^24 + 1 + 2^-30 is a hair above a tie between two floats: rounded through a double
   // first, it becomes the tie and then goes to the even float below.
-  const Extended value = 16777217.0L + 0x1p-30L;
-  EXPECT_EQ(stepOn(StepKind::arithmetic, sum, value, 0), 16777218.0f);
+  const Extended value = opaque(16777217.0L) + 0x1p-30L;
+  EXPECT_EQ(storeSingle(kSomeStep, value), 16777218.0f);
   EXPECT_EQ(static_cast<float>(static_cast<double>(value)), 16777216.0f);
+  EXPECT_EQ(storeQuotient(kSomeStep, value * 3, opaque(3)), 16777218.0f);
 }
 
 TEST(ExactArithmeticTest, ConstantsAreTheWidenedDoubles) {
   EXPECT_EQ(constant(0.2618), static_cast<Extended>(0.2618));
   EXPECT_NE(constant(0.2618), 0.2618L);
-}
-
-TEST(ExactArithmeticTest, FlagsLeftByEarlierWorkAreNotTakenForTheStepsFaults) {
-  for (int flag : {FE_DIVBYZERO, FE_OVERFLOW, FE_INVALID}) {
-    std::feraiseexcept(flag);
-    EXPECT_EQ(stepOn(StepKind::quotient, quotient, 1, 4), 0.25f) << "flag " << flag;
-  }
-}
-
-TEST(ExactArithmeticTest, FaultCodePutsTheFaultThatComesFirstFirst) {
-  struct Case {
-    int raised;
-    StepKind kind;
-    std::uint16_t code;
-  };
-  const Case cases[] = {
-      {0, StepKind::quotient, 0},
-      {FE_INEXACT | FE_UNDERFLOW, StepKind::arithmetic, 0},
-      {FE_DIVBYZERO | FE_INVALID, StepKind::arithmetic, kDivisionByZero},
-      {FE_OVERFLOW | FE_INVALID, StepKind::quotient, kOverflow},
-      {FE_OVERFLOW | FE_INEXACT, StepKind::arithmetic, kOverflow},
-      {FE_INVALID, StepKind::quotient, kDivisionByZero},
-      {FE_INVALID, StepKind::arithmetic, kInvalidOperation},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(faultCode(c.raised, c.kind), c.code) << "flags " << c.raised;
-  }
 }
 
 }  // namespace
