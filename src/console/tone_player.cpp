@@ -55,9 +55,15 @@ ToneClock::Time periodsToTime(std::int64_t periods) {
   return ToneClock::Time(std::llround(periods * (kTimerCountsPerPeriod * 1e9L / kTimerHz)));
 }
 
+// The exact inverse of periodsToTime, whose rounding to whole nanoseconds would otherwise
+// leave the player a period short of a deadline it has already reached.
 std::int64_t periodsIn(ToneClock::Time elapsed) {
-  return static_cast<std::int64_t>(
+  if (elapsed.count() <= 0) return 0;
+  auto periods = static_cast<std::int64_t>(
       std::floor(elapsed.count() * (kTimerHz / (kTimerCountsPerPeriod * 1e9L))));
+  while (periodsToTime(periods + 1) <= elapsed) ++periods;
+  while (periodsToTime(periods) > elapsed) --periods;
+  return periods;
 }
 
 std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double duration) {
@@ -172,7 +178,7 @@ void TonePlayer::soundTone(std::unique_lock<std::mutex>& lock, const ToneEntry& 
   const std::int64_t length = tone.length;
   std::int64_t fed = 0;
   while (!interrupted()) {
-    const std::int64_t elapsed = std::max<std::int64_t>(0, periodsIn(clock_->now() - start));
+    const std::int64_t elapsed = periodsIn(clock_->now() - start);
     const std::int64_t target = std::min(length, elapsed + kFeedPeriods);
     if (fed < target) {
       withDevice(lock, [&] { device_->extendTone(static_cast<std::uint32_t>(target - fed)); });

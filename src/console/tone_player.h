@@ -63,7 +63,7 @@ class ToneClock {
 std::unique_ptr<ToneClock> makeSteadyToneClock();
 
 ToneClock::Time periodsToTime(std::int64_t periods);
-std::int64_t periodsIn(ToneClock::Time elapsed);  // whole periods, rounded down
+std::int64_t periodsIn(ToneClock::Time elapsed);  // whole periods, rounded down, at least 0
 
 class TonePlayer : public ToneQueue {
  public:
