@@ -47,7 +47,8 @@ def assert_report(test, report):
 
 
 def run_tool(*command, **options):
-    done = subprocess.run(command, capture_output=True, text=True, **options)
+    done = subprocess.run(command, capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          **options)
     if done.returncode != 0:
         raise AssertionError(f"{' '.join(command)} failed with {done.returncode}:\n"
                              f"{done.stdout[-3000:]}{done.stderr[-3000:]}")
