@@ -184,7 +184,7 @@ TEST_F(DialogueTest, ArithmeticFaultEndsTheRunWithTheHeaderKept) {
   run.keys.replies({"0", "0.002"});
   const RunOutcome outcome = run.run();
   EXPECT_EQ(outcome.exitStatus, 11);
-  EXPECT_EQ(outcome.errorLine.substr(0, 20), "Error 11  at pgm-ctr:");
+  EXPECT_EQ(outcome.errorLine.substr(0, 21), "Error 11  at pgm-ctr:");
   EXPECT_EQ(reportLines().size(), 4u);
 }
 
