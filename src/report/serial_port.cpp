@@ -33,28 +33,14 @@ std::uint16_t openFailureCode(int error) {
 }
 
 speed_t speedCode(int speed) {
-  switch (speed) {
-    case 75:
-      return B75;
-    case 110:
-      return B110;
-    case 150:
-      return B150;
-    case 600:
-      return B600;
-    case 1200:
-      return B1200;
-    case 1800:
-      return B1800;
-    case 2400:
-      return B2400;
-    case 4800:
-      return B4800;
-    case 9600:
-      return B9600;
-    default:
-      return B300;
-  }
+  constexpr struct {
+    int speed;
+    speed_t code;
+  } kCodes[] = {{75, B75},     {110, B110},   {150, B150},   {300, B300},   {600, B600},
+                {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800}, {9600, B9600}};
+  for (const auto& entry : kCodes)
+    if (entry.speed == speed) return entry.code;
+  return B300;  // the parser lets no other speed through
 }
 
 tcflag_t sizeFlag(int dataBits) {

@@ -55,26 +55,13 @@ bool readSpeed(std::string_view field, SerialSettings& settings) {
 }
 
 bool readParity(std::string_view field, SerialSettings& settings) {
-  if (field.size() != 1) return false;
-  switch (field[0]) {
-    case 'S':
-      settings.parity = Parity::Space;
-      return true;
-    case 'O':
-      settings.parity = Parity::Odd;
-      return true;
-    case 'M':
-      settings.parity = Parity::Mark;
-      return true;
-    case 'E':
-      settings.parity = Parity::Even;
-      return true;
-    case 'N':
-      settings.parity = Parity::None;
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::string_view kLetters = "SOMEN";
+  constexpr Parity kParities[] = {Parity::Space, Parity::Odd, Parity::Mark, Parity::Even,
+                                  Parity::None};
+  const std::size_t letter = field.size() == 1 ? kLetters.find(field[0]) : kLetters.npos;
+  if (letter == kLetters.npos) return false;
+  settings.parity = kParities[letter];
+  return true;
 }
 
 bool readCount(std::string_view field, unsigned low, unsigned high, int& target) {
@@ -100,15 +87,19 @@ bool readHandshake(std::string_view field, std::string_view name,
 }
 
 bool readOption(std::string_view field, SerialSettings& settings) {
-  if (field == "RS") return settings.suppressRts = true;
-  if (field == "LF") return settings.lineFeed = true;
-  if (field == "PE") return settings.parityCheck = true;
-  return readHandshake(field, "CS", settings.cts) || readHandshake(field, "DS", settings.dsr) ||
-         readHandshake(field, "CD", settings.carrier);
+  if (field == "RS")
+    settings.suppressRts = true;
+  else if (field == "LF")
+    settings.lineFeed = true;
+  else if (field == "PE")
+    settings.parityCheck = true;
+  else
+    return readHandshake(field, "CS", settings.cts) || readHandshake(field, "DS", settings.dsr) ||
+           readHandshake(field, "CD", settings.carrier);
+  return true;
 }
 
-bool readField(std::size_t position, std::string_view field, SerialSettings& settings,
-               bool& stopBitsGiven) {
+bool readField(std::size_t position, std::string_view field, SerialSettings& settings) {
   if (field.empty()) return true;  // left out: the default stands
   switch (position) {
     case 0:
@@ -118,7 +109,7 @@ bool readField(std::size_t position, std::string_view field, SerialSettings& set
     case 2:
       return readCount(field, 5, 8, settings.dataBits);
     case 3:
-      return stopBitsGiven = readCount(field, 1, 2, settings.stopBits);
+      return readCount(field, 1, 2, settings.stopBits);
     default:
       return readOption(field, settings);
   }
@@ -129,10 +120,10 @@ bool readField(std::size_t position, std::string_view field, SerialSettings& set
 std::optional<SerialSettings> parseSerialSettings(std::string_view text) {
   const std::string upper = upperCased(text);
   SerialSettings settings;
-  bool stopBitsGiven = false;
   const std::vector<std::string_view> fields = splitFields(upper);
   for (std::size_t position = 0; position < fields.size(); ++position)
-    if (!readField(position, fields[position], settings, stopBitsGiven)) return std::nullopt;
+    if (!readField(position, fields[position], settings)) return std::nullopt;
+  const bool stopBitsGiven = fields.size() > 3 && !fields[3].empty();
   if (!stopBitsGiven) settings.stopBits = (settings.speed == 75 || settings.speed == 110) ? 1 : 2;
   return settings;
 }
