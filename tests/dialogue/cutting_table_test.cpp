@@ -83,7 +83,7 @@ std::vector<Row> fineRangeRows(Single fpm, Single maxRpm, Single p, Single q, Si
   const auto single = [](long double value) { return static_cast<Single>(value); };
   const Single count = single((static_cast<long double>(endDiameter) - p) * 64);
   const Single feedStep =
-      single(static_cast<long double>(single(endFeed - (long double)q)) / count);
+      single(static_cast<long double>(single(endFeed - static_cast<long double>(q))) / count);
   std::vector<Row> rows;
   Single feed = single(static_cast<long double>(q) + feedStep);
   for (int k = 0;; ++k) {
