@@ -1,0 +1,109 @@
+"""The information pages, the closing screen and the closing tone of the built program."""
+
+import ctypes.util
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+import wave
+from pathlib import Path
+
+BINARY = os.environ["TOOLRATE_BINARY"]
+RUN_TIMEOUT = 60  # seconds; a run without the information pages takes well under one
+
+TIMER_HZ = 1193182
+CLOSING_DIVISOR = 1170  # the closing tone, 1019 Hz asked for
+CLOSING_PERIODS = 64  # two clock ticks of 32 player periods
+PERIOD_SECONDS = 2048 / TIMER_HZ
+
+QUIT_AT_ONCE = b"0\n1\nSTEEL\nout.txt\n80\n0.125\n0.002\n0\n"
+
+# The sound card's default device sent to a WAV file, with no card behind it.
+ASOUNDRC = """\
+pcm.!default {{
+  type file
+  slave.pcm "null"
+  file "{wav}"
+  format "wav"
+}}
+"""
+
+PROBE = textwrap.dedent(
+    """\
+    import ctypes, sys
+    lib = ctypes.CDLL(sys.argv[1])
+    pcm = ctypes.c_void_p()
+    sys.exit(0 if lib.snd_pcm_open(ctypes.byref(pcm), b"default", 0, 1) == 0 else 1)
+    """
+)
+
+
+def read_wav(path):
+    with wave.open(str(path)) as wav:
+        if wav.getnchannels() != 1 or wav.getsampwidth() != 2:
+            raise AssertionError(f"unexpected WAV layout {wav.getparams()}")
+        frames = wav.readframes(wav.getnframes())
+        return wav.getframerate(), struct.unpack(f"<{len(frames) // 2}h", frames)
+
+
+def rising_edges(samples):
+    return [i for i in range(1, len(samples)) if samples[i - 1] <= 0 < samples[i]]
+
+
+class ClosingToneSoundTest(unittest.TestCase):
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory(prefix="toolrate-tone-")
+        self.addCleanup(self._dir.cleanup)
+        self.home = Path(self._dir.name)
+        self.wav = self.home / "tone.wav"
+        (self.home / ".asoundrc").write_text(ASOUNDRC.format(wav=self.wav))
+        self.env = dict(os.environ, HOME=str(self.home), XDG_CONFIG_HOME=str(self.home / "xdg"))
+        self.env.pop("ALSA_CONFIG_PATH", None)
+        self.skip_without_file_plugin()
+
+    def skip_without_file_plugin(self):
+        library = ctypes.util.find_library("asound")
+        if library is None:
+            self.skipTest("libasound is not installed")
+        probe = subprocess.run(
+            [sys.executable, "-c", PROBE, library],
+            env=self.env,
+            cwd=self.home,
+            capture_output=True,
+            timeout=RUN_TIMEOUT,
+        )
+        if probe.returncode != 0:
+            self.skipTest("ALSA's file plugin is unavailable: the default device did not open")
+        self.wav.unlink(missing_ok=True)
+
+    def test_closing_tone_is_a_square_wave_of_its_pitch_and_length(self):
+        run = subprocess.run(
+            [BINARY],
+            input=QUIT_AT_ONCE,
+            env=self.env,
+            cwd=self.home,
+            capture_output=True,
+            timeout=RUN_TIMEOUT,
+        )
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue(self.wav.exists(), "the closing tone never reached the sound device")
+        rate, samples = read_wav(self.wav)
+
+        sounding = [i for i, sample in enumerate(samples) if sample != 0]
+        self.assertTrue(sounding, "the device received only silence")
+        levels = {abs(samples[i]) for i in sounding}
+        self.assertEqual(len(levels), 1, "a square wave has one level either side of zero")
+
+        length = (sounding[-1] - sounding[0] + 1) / rate
+        self.assertAlmostEqual(length, CLOSING_PERIODS * PERIOD_SECONDS, delta=0.005)
+
+        edges = rising_edges(samples)
+        frequency = (len(edges) - 1) / ((edges[-1] - edges[0]) / rate)
+        self.assertAlmostEqual(frequency, TIMER_HZ / CLOSING_DIVISOR, delta=1.0)
+
+
+if __name__ == "__main__":
+    unittest.main()
