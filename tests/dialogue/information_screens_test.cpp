@@ -142,7 +142,7 @@ TEST(InformationPages, PageOneLinesLandInTheirTabColumns) {
                          {12, 1, "Press [CTRL BREAK] to Exit"},
                      });
   EXPECT_EQ(blankRows(page),
-            (std::vector<int>{6, 9, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+            (std::vector<int>{6, 9, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
 }
 
 TEST(InformationPages, PageTwoKeepsItsLongLineOnOneRow) {
