@@ -2,11 +2,13 @@
 
 import ctypes.util
 import os
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 import wave
 from pathlib import Path
@@ -18,6 +20,7 @@ TIMER_HZ = 1193182
 CLOSING_DIVISOR = 1170  # the closing tone, 1019 Hz asked for
 CLOSING_PERIODS = 64  # two clock ticks of 32 player periods
 PERIOD_SECONDS = 2048 / TIMER_HZ
+PAGE_ONE_PAUSE_SECONDS = 100000 * 30e-6
 
 QUIT_AT_ONCE = b"0\n1\nSTEEL\nout.txt\n80\n0.125\n0.002\n0\n"
 
@@ -103,6 +106,36 @@ class ClosingToneSoundTest(unittest.TestCase):
         edges = rising_edges(samples)
         frequency = (len(edges) - 1) / ((edges[-1] - edges[0]) / rate)
         self.assertAlmostEqual(frequency, TIMER_HZ / CLOSING_DIVISOR, delta=1.0)
+
+
+class PagePauseTest(unittest.TestCase):
+    """A page's pause is a sleep that SIGTERM still cuts short."""
+
+    def test_sigterm_during_a_page_pause_ends_the_run_before_the_next_page(self):
+        with tempfile.TemporaryDirectory(prefix="toolrate-pause-") as workdir:
+            program = subprocess.Popen(
+                [BINARY],
+                stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+                cwd=workdir,
+            )
+            self.addCleanup(program.kill)
+            program.stdin.write(b"1\n")
+            program.stdin.flush()
+            shown = b""
+            while b"Press [CTRL BREAK] to Exit" not in shown:
+                line = program.stdout.readline()
+                self.assertTrue(line, f"page one never finished: {shown!r}")
+                shown += line
+            program.send_signal(signal.SIGTERM)
+            sent = time.monotonic()
+            rest, _ = program.communicate(timeout=RUN_TIMEOUT)
+            self.assertEqual(program.returncode, 128 + signal.SIGTERM)
+            self.assertNotIn(b"speed and feed calculator", rest)
+            # Not a speed check: a pause that ignored the signal would run out its three
+            # seconds, and the next page would end the run just the same.
+            self.assertLess(time.monotonic() - sent, PAGE_ONE_PAUSE_SECONDS * 0.8)
 
 
 if __name__ == "__main__":
