@@ -17,20 +17,17 @@ inline constexpr std::uint32_t kSegmentEndDiameter = 162;
 inline constexpr std::uint32_t kSegmentEndFeed = 164;
 inline constexpr std::uint32_t kContinueChoice = 166;
 
-// The cutting table: runRange steps 1 to 11, prepareNextRange steps 1 to 3.
+// The cutting table: the steps of runRange and prepareNextRange that can fail (the
+// others only compare or copy finite values).
 inline constexpr std::uint32_t kFeedRise = 201;
 inline constexpr std::uint32_t kStepCount = 202;
 inline constexpr std::uint32_t kFeedStep = 203;
 inline constexpr std::uint32_t kFirstRowFeed = 204;
 inline constexpr std::uint32_t kRowRpm = 205;
-inline constexpr std::uint32_t kRpmLimit = 206;
 inline constexpr std::uint32_t kRowIpm = 207;
 inline constexpr std::uint32_t kReportRow = 208;  // writing one row to the report
 inline constexpr std::uint32_t kNextDiameter = 209;
-inline constexpr std::uint32_t kRangeEndTest = 210;
 inline constexpr std::uint32_t kNextRowFeed = 211;
-inline constexpr std::uint32_t kCarryEndDiameter = 221;
-inline constexpr std::uint32_t kCarryEndFeed = 222;
 inline constexpr std::uint32_t kNextRangeDiameter = 223;
 
 // The information and closing screens.
