@@ -1,5 +1,78 @@
+// The front end for a real terminal: the raw keyboard read and decoded here, the screen
+// model mirrored by curses on the alternate screen from setTextMode to restoreScreen, and the
+// terminal's modes put back however the run ends.
+#include <unistd.h>
+
+#include "console/curses_display.h"
 #include "console/front_end.h"
-// PLACEHOLDER: the terminal front end is being built.
+#include "console/terminal_keys.h"
+#include "console/terminal_modes.h"
+#include "runtime/run_ending.h"
+#include "runtime/signals.h"
+
 namespace toolrate {
-std::unique_ptr<FrontEnd> openTerminalFrontEnd() { return nullptr; }
+namespace {
+
+constexpr int kInputFd = STDIN_FILENO;
+constexpr int kOutputFd = STDOUT_FILENO;
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  TerminalFrontEnd() { modes_.enterRaw(); }
+  ~TerminalFrontEnd() override { restoreTerminal(); }
+
+  void enterTextMode(const TextScreen&) override {
+    if (display_.open()) modes_.setCrashLeaveBytes(display_.leaveBytes());
+  }
+
+  void present(const TextScreen& screen) override {
+    screen_ = &screen;
+    display_.show(screen);
+    checkTerminationSignal();
+  }
+
+  void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
+
+  void restoreTerminal() override {
+    screen_ = nullptr;
+    display_.close();
+    modes_.setCrashLeaveBytes({});
+    modes_.restore();
+  }
+
+  // The silent stand-in for a tone rings the terminal itself.
+  int bellFd() const override { return kOutputFd; }
+
+  std::optional<std::uint8_t> waitKey() override {
+    for (;;) {
+      checkTerminationSignal();
+      if (breakRequested) return std::nullopt;
+      if (std::optional<std::uint8_t> key = keys_.take()) return key;
+      if (keys_.ended()) throw RunEnding::endOfInput();
+      if (!keys_.await()) repaintIfResized();
+    }
+  }
+
+  void pump() override { keys_.pump(); }
+  void discardPending() override { keys_.discard(); }
+
+ private:
+  void repaintIfResized() {
+    if (display_.followSize() && screen_) display_.show(*screen_);
+  }
+
+  TerminalModes modes_{kInputFd, kOutputFd};
+  TerminalKeys keys_{kInputFd};
+  CursesDisplay display_;
+  const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint on resize
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> openTerminalFrontEnd() {
+  if (!isatty(kInputFd) || !isatty(kOutputFd)) return nullptr;
+  if (!CursesDisplay::terminalUsable(kOutputFd)) return nullptr;
+  return std::make_unique<TerminalFrontEnd>();
+}
+
 }  // namespace toolrate

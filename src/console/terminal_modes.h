@@ -1,0 +1,33 @@
+// The terminal's line modes: saved when the program takes the terminal over, raw while it
+// runs (no echo, no line editing, no signal keys, CR kept as CR), and put back however the
+// run ends, a crash included.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace toolrate {
+
+class TerminalModes {
+ public:
+  // Saves the modes of `inputFd`; the crash restore also writes to `outputFd`.
+  TerminalModes(int inputFd, int outputFd);
+  ~TerminalModes() { restore(); }
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+
+  void enterRaw();
+  // Puts the saved modes back; safe to call twice.
+  void restore();
+  // What a crash must write besides putting the modes back: leaving the alternate screen,
+  // showing the cursor. Empty while the display is the shell's.
+  void setCrashLeaveBytes(std::string_view bytes);
+
+ private:
+  int inputFd_;
+  termios saved_{};
+  bool changed_ = false;
+};
+
+}  // namespace toolrate

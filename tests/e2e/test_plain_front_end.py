@@ -1,0 +1,69 @@
+"""The built program with its replies on a pipe: the plain transcript on standard output,
+each line end style of the replies, and the end of input while a reply is awaited."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+BINARY = os.environ["TOOLRATE_BINARY"]
+RUN_TIMEOUT = 60  # seconds; an unattended run takes well under one
+
+REPLIES = ["0", "1", "STEEL", "out.txt", "80", "0.125", "0.002", "0"]
+
+TRANSCRIPT_START = [
+    "Type [1] for Program Information and Help",
+    "",
+    "Type [0] To continue with the program? 0",
+    "",
+    "Machine RPM Range 0-4000 Type [1]",
+    "",
+    "Machine RPM Range 0-6000 Type [0]? 1",
+    "",
+    "Enter the Material Name and Machining Operation? STEEL",
+    "",
+    "Enter the Name of the Output File? out.txt",
+    "",
+    "Enter the FPM You Wish to Use? 80",
+]
+
+
+class PlainFrontEndTest(unittest.TestCase):
+    def run_with(self, replies):
+        workdir = tempfile.TemporaryDirectory(prefix="toolrate-plain-")
+        self.addCleanup(workdir.cleanup)
+        try:
+            run = subprocess.run([BINARY], input=replies, capture_output=True, cwd=workdir.name,
+                                 timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the run did not finish within {RUN_TIMEOUT} s")
+        return run, Path(workdir.name)
+
+    def test_unattended_run_writes_a_plain_transcript(self):
+        reports = {}
+        for name, line_end in [("LF", "\n"), ("CR LF", "\r\n"), ("CR", "\r")]:
+            with self.subTest(name):
+                run, workdir = self.run_with(line_end.join(REPLIES + [""]).encode())
+                self.assertEqual(run.returncode, 0, f"stderr: {run.stderr!r}")
+                self.assertEqual(run.stderr, b"")
+                self.assertNotIn(b"\x1b", run.stdout, "no escape sequences in a transcript")
+                lines = run.stdout.decode("utf-8").split("\n")
+                self.assertEqual(lines[: len(TRANSCRIPT_START)], TRANSCRIPT_START)
+                self.assertEqual([line for line in lines if line != line.rstrip()], [],
+                                 "blanks at the ends of rows")
+                self.assertIn("If You are Done Type [0] to Quit or [1] to cont.? 0", lines)
+                reports[name] = (workdir / "OUT.TXT").read_bytes()
+        self.assertEqual(len(set(reports.values())), 1, "the line ends changed the report")
+
+    def test_end_of_input_at_a_question_ends_the_run_with_status_1(self):
+        run, workdir = self.run_with(b"0\n1\n")
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(len(run.stderr.decode().splitlines()), 1, f"stderr: {run.stderr!r}")
+        lines = run.stdout.decode("utf-8").splitlines()
+        self.assertEqual(lines[-1], "Enter the Material Name and Machining Operation?",
+                         "the question left waiting closes the transcript")
+
+
+if __name__ == "__main__":
+    unittest.main()

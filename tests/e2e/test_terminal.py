@@ -1,0 +1,146 @@
+"""The built program in a real terminal (tmux, 80 x 25, TERM=xterm-256color): the screen and
+its colours, the cursor, keys as a terminal sends them, the break key, a terminal too small,
+signals, and the terminal's modes put back however the run ends."""
+
+import signal
+import unittest
+
+from terminal_session import BLACK, BLUE, GREY, TerminalSession
+
+OPENING = "Type [1] for Program Information and Help"
+FIRST_PROMPT = "Type [0] To continue with the program?"
+RPM_LINE = "Machine RPM Range 0-4000 Type [1]"
+RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
+CTRL_BACKSLASH = b"\x1c"
+
+
+class TerminalTestCase(unittest.TestCase):
+    def start(self, **options):
+        term = TerminalSession(self, **options)
+        self.addCleanup(term.close)
+        return term
+
+    def at_first_question(self, **options):
+        term = self.start(**options)
+        term.wait_for_row(3, FIRST_PROMPT)
+        return term
+
+    def assert_ended_cleanly(self, term, status, expected_status=0):
+        self.assertEqual(status, expected_status)
+        before, after = term.modes()
+        self.assertEqual(after, before, "the terminal's modes differ after the run")
+        shown = "\n".join(term.rows())
+        self.assertNotIn(OPENING, shown, "the shell's screen did not come back")
+        self.assertTrue(term.cursor()[2], "the cursor was left hidden")
+
+
+class ScreenTest(TerminalTestCase):
+    def test_opening_question_on_an_empty_screen_then_the_blue_dialogue(self):
+        term = self.at_first_question()
+        rows = term.rows()
+        self.assertEqual(rows[0], OPENING)
+        self.assertEqual(rows[1:2] + rows[3:], [""] * 23)
+        self.assertEqual(term.cursor(), (3, len(FIRST_PROMPT) + 2, True))
+        cells = term.cells()
+        self.assertEqual({c.bg for row in cells for c in row}, {BLACK}, "every cell black")
+        self.assertEqual({c.fg for row in cells for c in row if c.char != " "}, {GREY})
+
+        term.type("0")
+        term.press("Enter")
+        rows = term.wait_for(lambda rows: rows[3].startswith(RPM_PROMPT), "the RPM question")
+        self.assertEqual(rows[:4], ["", RPM_LINE, "", RPM_PROMPT])
+        self.assertEqual(rows[4:], [""] * 21)
+        cells = term.cells()
+        self.assertEqual({c.bg for row in cells for c in row}, {BLUE}, "every cell blue")
+        self.assertEqual({c.fg for row in cells for c in row if c.char != " "}, {GREY})
+
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_cursor_shows_only_while_a_reply_is_typed(self):
+        term = self.at_first_question()
+        term.type("1")
+        term.press("Enter")
+        # The first information page stands for a few seconds with no reply awaited.
+        term.wait_for(lambda rows: rows[0] != OPENING, "the first information page")
+        self.assertFalse(term.cursor()[2], "the cursor shows while a page is written")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=20))
+
+    def test_too_small_a_terminal_shows_what_fits_and_how_large_it_must_be(self):
+        term = self.at_first_question()
+        term.resize(60, 20)
+        rows = term.wait_for(lambda rows: "80 x 25" in rows[19], "the size notice")
+        self.assertEqual(rows[0], OPENING)
+        self.assertEqual(rows[2], FIRST_PROMPT)
+        self.assertEqual(sum("80 x 25" in row for row in rows), 1, "said once")
+
+        term.resize(80, 25)
+        rows = term.wait_for(lambda rows: not any("80 x 25" in row for row in rows),
+                             "the notice to go")
+        self.assertEqual(rows[:3], [OPENING, "", FIRST_PROMPT])
+        term.type("0")
+        term.press("Enter")
+        term.wait_for(lambda rows: rows[3].startswith(RPM_PROMPT), "the RPM question")
+        term.send_bytes(CTRL_BACKSLASH)
+        term.wait_for_exit()
+
+
+class KeysTest(TerminalTestCase):
+    def test_keys_reach_the_reply_as_pc_codes(self):
+        term = self.at_first_question()
+        prompt = FIRST_PROMPT + " "
+        cases = [
+            ("letters", lambda: term.type("ab"), "ab"),
+            ("Backspace sends DEL", lambda: term.press("BSpace"), "a"),
+            ("Left arrow erases as Backspace", lambda: term.press("Left"), ""),
+            ("a typed accent is its code page glyph", lambda: term.type("\u00e9"), "\u00e9"),
+            ("Ctrl+C is the character 3", lambda: term.send_bytes(b"\x03"), "\u00e9\u2665"),
+            ("Up arrow is code 0, a blank", lambda: term.press("Up"), "\u00e9\u2665"),
+            ("after the blank", lambda: term.type("z"), "\u00e9\u2665 z"),
+            ("a lone Esc erases the reply", lambda: term.press("Escape"), ""),
+            ("Backspace on an empty reply", lambda: term.press("BSpace"), ""),
+        ]
+        for name, act, reply in cases:
+            with self.subTest(name):
+                act()
+                term.wait_for_row(3, (prompt + reply).rstrip())
+        self.assertEqual(term.cursor()[:2], (3, len(prompt) + 1))
+        term.type("0")
+        term.press("Enter")
+        term.wait_for(lambda rows: rows[3].startswith(RPM_PROMPT), "the RPM question")
+        term.send_bytes(CTRL_BACKSLASH)
+        term.wait_for_exit()
+
+    def test_break_key_at_a_question_ends_the_run_at_once(self):
+        term = self.at_first_question()
+        term.type("12")
+        term.wait_for_row(3, FIRST_PROMPT + " 12")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5))
+
+
+class SignalTest(TerminalTestCase):
+    def test_signals_at_a_question(self):
+        cases = [
+            ("SIGINT is a break", signal.SIGINT, 0),
+            ("SIGQUIT is a break", signal.SIGQUIT, 0),
+            ("SIGTERM ends the run", signal.SIGTERM, 128 + signal.SIGTERM),
+            ("SIGHUP ends the run", signal.SIGHUP, 128 + signal.SIGHUP),
+        ]
+        for name, signum, status in cases:
+            with self.subTest(name):
+                term = self.at_first_question()
+                term.send_signal(signum)
+                self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), status)
+
+    def test_crash_puts_the_terminal_back_before_the_program_dies(self):
+        for signum in (signal.SIGSEGV, signal.SIGABRT):
+            with self.subTest(signal.Signals(signum).name):
+                term = self.at_first_question()
+                term.send_signal(signum)
+                self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
+
+
+if __name__ == "__main__":
+    unittest.main()
