@@ -265,7 +265,7 @@ TEST(DecimalForm, MatchesTheExactReferenceAcrossAllExponents) {
   EXPECT_EQ(failures, 0);
 }
 
-// Every one of the 2^32 patterns that is a number; about half an hour per core, so it is
+// Every one of the 2^32 patterns that is a number; about an hour of one core, so it is
 // left out of ordinary runs. To run it:
 //   format_tests --gtest_also_run_disabled_tests --gtest_filter='*EveryFloat*'
 TEST(DecimalForm, DISABLED_MatchesTheExactReferenceForEveryFloat) {
