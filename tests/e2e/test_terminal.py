@@ -112,6 +112,16 @@ class KeysTest(TerminalTestCase):
         term.send_bytes(CTRL_BACKSLASH)
         term.wait_for_exit()
 
+    def test_keys_typed_ahead_are_the_next_replies_in_order(self):
+        term = self.at_first_question()
+        term.type("0\r1\rSTEEL\r")  # in one burst, while the program is still busy
+        rows = term.wait_for(
+            lambda rows: rows[7] == "Enter the Name of the Output File?", "the file question")
+        self.assertEqual(rows[3], RPM_PROMPT + " 1")
+        self.assertEqual(rows[5], "Enter the Material Name and Machining Operation? STEEL")
+        term.send_bytes(CTRL_BACKSLASH)
+        term.wait_for_exit()
+
     def test_break_key_at_a_question_ends_the_run_at_once(self):
         term = self.at_first_question()
         term.type("12")
