@@ -257,33 +257,26 @@ def parse_cells(text):
     return grid
 
 
+# SGR codes that set one thing, and the runs of eight that set a colour.
+_SGR_SETTINGS = {1: ("bold", True), 22: ("bold", False), 5: ("blink", True),
+                 25: ("blink", False), 39: ("fg", -1), 49: ("bg", -1)}
+_SGR_COLOURS = {30: ("fg", 0), 40: ("bg", 0), 90: ("fg", 8), 100: ("bg", 8)}
+
+
 def apply_sgr(state, parameters):
     codes = [int(p) if p else 0 for p in re.split("[;:]", parameters)]
     i = 0
     while i < len(codes):
         code = codes[i]
+        first = code - code % 10
         if code == 0:
             state.update(fg=-1, bg=-1, bold=False, blink=False)
-        elif code == 1:
-            state["bold"] = True
-        elif code == 22:
-            state["bold"] = False
-        elif code == 5:
-            state["blink"] = True
-        elif code == 25:
-            state["blink"] = False
-        elif 30 <= code <= 37:
-            state["fg"] = code - 30
-        elif 90 <= code <= 97:
-            state["fg"] = code - 90 + 8
-        elif code == 39:
-            state["fg"] = -1
-        elif 40 <= code <= 47:
-            state["bg"] = code - 40
-        elif 100 <= code <= 107:
-            state["bg"] = code - 100 + 8
-        elif code == 49:
-            state["bg"] = -1
+        elif code in _SGR_SETTINGS:
+            key, value = _SGR_SETTINGS[code]
+            state[key] = value
+        elif first in _SGR_COLOURS and code % 10 < 8:
+            key, base = _SGR_COLOURS[first]
+            state[key] = base + code % 10
         elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
             state["fg" if code == 38 else "bg"] = codes[i + 2]
             i += 2
