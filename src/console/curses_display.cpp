@@ -70,6 +70,8 @@ bool CursesDisplay::open() {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
+  // Curses would put off drawing while keys wait to be read; every operation must show.
+  typeahead(-1);
   if (has_colors() && start_color() == OK) colors_ = COLORS;
   leaveBytes_ = capability("sgr0") + capability("rmcup") + capability("cnorm");
   followSize();

@@ -26,8 +26,8 @@ CrashRestore crash;
 void restoreAfterCrash() {
   tcsetattr(crash.inputFd, TCSANOW, &crash.modes);
   const std::size_t length = crash.leaveLength.load();
-  if (length > 0) [[maybe_unused]]
-    ssize_t ignored = write(crash.outputFd, crash.leaveBytes, length);
+  if (length == 0) return;
+  [[maybe_unused]] const ssize_t written = write(crash.outputFd, crash.leaveBytes, length);
 }
 
 }  // namespace
