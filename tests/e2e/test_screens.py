@@ -2,9 +2,6 @@
 
 import ctypes.util
 import os
-import re
-import shlex
-import shutil
 import signal
 import struct
 import subprocess
@@ -15,6 +12,8 @@ import time
 import unittest
 import wave
 from pathlib import Path
+
+from terminal_session import BLACK, BLUE, GREY, RED, TerminalSession
 
 BINARY = os.environ["TOOLRATE_BINARY"]
 RUN_TIMEOUT = 60  # seconds; a run without the information pages takes well under one
@@ -141,138 +140,68 @@ class PagePauseTest(unittest.TestCase):
             self.assertLess(time.monotonic() - sent, PAGE_ONE_PAUSE_SECONDS * 0.8)
 
 
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-
-def styled_cells(captured):
-    """Rows of (character, foreground, background) from `tmux capture-pane -e -N`, with the
-    ANSI colour numbers (None for the terminal's default); the style carries across rows."""
-    rows = []
-    fg = bg = None
-    for line in captured.split("\n"):
-        cells = []
-        position = 0
-        for match in SGR.finditer(line):
-            cells += [(ch, fg, bg) for ch in line[position : match.start()]]
-            position = match.end()
-            codes = [int(code) if code else 0 for code in match.group(1).split(";")]
-            while codes:
-                code = codes.pop(0)
-                if code == 0:
-                    fg = bg = None
-                elif 30 <= code <= 37 or 90 <= code <= 97:
-                    fg = code - 30 if code < 90 else code - 82
-                elif 40 <= code <= 47 or 100 <= code <= 107:
-                    bg = code - 40 if code < 100 else code - 92
-                elif code in (38, 48) and codes[:1] == [5]:
-                    if code == 38:
-                        fg = codes[1]
-                    else:
-                        bg = codes[1]
-                    del codes[:2]
-                elif code == 39:
-                    fg = None
-                elif code == 49:
-                    bg = None
-        cells += [(ch, fg, bg) for ch in line[position:]]
-        rows.append(cells)
-    return rows
-
-
-class TmuxPane:
-    """The program in an 80 x 25 tmux pane of a private server. With the alternate screen off
-    and a shell that waits on after the program, its last screen can still be read."""
-
-    def __init__(self, test, workdir):
-        self.socket = f"toolrate-screens-{os.getpid()}"
-        self.status_file = Path(workdir) / "exit-status"
-        config = Path(workdir) / "tmux.conf"
-        config.write_text("set -wg alternate-screen off\n")
-        command = (f"{shlex.quote(BINARY)}; echo $? > {shlex.quote(str(self.status_file))}; "
-                   "exec sleep 600")
-        self.tmux("-f", str(config), "new-session", "-d", "-x", "80", "-y", "25",
-                  "-c", str(workdir), command)
-        test.addCleanup(self.tmux, "kill-server", check=False)
-
-    def tmux(self, *args, check=True):
-        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True,
-                              text=True, check=check, timeout=RUN_TIMEOUT).stdout
-
-    def reply(self, text):
-        self.tmux("send-keys", "-l", text)
-        self.tmux("send-keys", "Enter")
-
-    def rows(self):
-        return self.tmux("capture-pane", "-p", "-N").split("\n")[:25]
-
-    def styled_rows(self):
-        return styled_cells(self.tmux("capture-pane", "-p", "-e", "-N"))[:25]
-
-    def exit_status(self):
-        """The program's exit status once it has ended, None before."""
-        shown = self.status_file.read_text() if self.status_file.exists() else ""
-        return int(shown) if shown.endswith("\n") else None
-
-    def wait_for(self, condition, what, timeout=RUN_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            rows = self.rows()
-            if condition(rows):
-                return rows
-            time.sleep(0.05)
-        raise AssertionError(f"{what} never showed:\n" + "\n".join(self.rows()))
-
-
 def starts_at(row, text):
     """The 1-based column where `text` starts on the row, 0 if it is not there."""
     return row.find(text) + 1
 
 
-@unittest.skipIf(shutil.which("tmux") is None, "tmux is not installed")
+def keep_last_screen(term):
+    """Has the terminal ignore the program's switch back from the alternate screen, so that
+    the closing screen can still be read once the run has ended. tmux looks at the option
+    when the switch comes, so it holds even though the program is already on that screen."""
+    term._tmux("set-option", "-w", "-t", "run", "alternate-screen", "off")
+
+
 class TerminalScreensTest(unittest.TestCase):
     """One run in a real terminal: the three pages, the dialogue, the closing screen."""
 
-    def test_pages_then_dialogue_then_closing_screen(self):
-        workdir = tempfile.TemporaryDirectory(prefix="toolrate-screens-")
-        self.addCleanup(workdir.cleanup)
-        pane = TmuxPane(self, workdir.name)
-        pane.wait_for(lambda rows: "continue with the program?" in rows[2], "the opening question")
-        pane.reply("1")
+    def assertColours(self, cells, fg, bg, what):
+        self.assertEqual({cell.bg for row in cells for cell in row}, {bg}, what)
+        self.assertEqual({cell.fg for row in cells for cell in row if cell.char != " "}, {fg}, what)
 
-        page = pane.wait_for(lambda rows: "Press [CTRL BREAK]" in rows[11], "page one")
+    def test_pages_then_dialogue_then_closing_screen(self):
+        term = TerminalSession(self)
+        self.addCleanup(term.close)
+        term.wait_for_row(3, "Type [0] To continue with the program?")
+        keep_last_screen(term)
+        term.type("1")
+        term.press("Enter")
+
+        page = term.wait_for(lambda rows: rows[11] == "Press [CTRL BREAK] to Exit", "page one")
         self.assertEqual(starts_at(page[0], "Kestavon Machine & Tool Co. INC."), 17)
         for row, column in ((1, 25), (2, 33), (3, 41), (4, 49)):
             self.assertEqual(len(page[row]) - len(page[row].lstrip()) + 1, column, page[row])
 
-        page = pane.wait_for(lambda rows: "6.    RPM." in rows[21], "page two", timeout=10)
+        page = term.wait_for(lambda rows: rows[21] == "6.    RPM.", "page two")
         long_line = "      With that information the operator can produce an output that consists"
-        self.assertEqual(page[13].rstrip(), long_line)
-        self.assertEqual(page[14].rstrip(), "      of...")
+        self.assertEqual(page[13], long_line)
+        self.assertEqual(page[14], "      of...")
 
-        page = pane.wait_for(lambda rows: "I hope it works" in rows[10], "page three", timeout=20)
+        page = term.wait_for(lambda rows: "I hope it works" in rows[10], "page three", 20)
         self.assertEqual(starts_at(page[9], "Thanks for using TOOLRATE.EXE"), 29)
 
-        pane.wait_for(lambda rows: "Machine RPM Range 0-6000" in rows[3], "the dialogue", 20)
-        dialogue = pane.styled_rows()
-        self.assertEqual({(fg, bg) for row in dialogue for _, fg, bg in row}, {(7, 4)},
-                         "light grey on blue")
+        self.assertColours(term.cells(), GREY, BLACK, "page three, light grey on black")
+
+        term.wait_for(lambda rows: "Machine RPM Range 0-6000" in rows[3], "the dialogue", 20)
+        self.assertColours(term.cells(), GREY, BLUE, "the dialogue, light grey on blue")
 
         for reply in ("1", "STEEL", "out.txt", "80", "0.125", "0.002"):
-            pane.reply(reply)
-        pane.wait_for(lambda rows: any("to Quit" in row for row in rows), "the last question")
-        pane.reply("0")
-        pane.wait_for(lambda rows: pane.exit_status() is not None, "the end of the run")
-        self.assertEqual(pane.exit_status(), 0)
+            term.type(reply)
+            term.press("Enter")
+        term.wait_for(lambda rows: any("to Quit" in row for row in rows), "the last question")
+        term.type("0")
+        term.press("Enter")
+        self.assertEqual(term.wait_for_exit(), 0)
 
-        closing = pane.styled_rows()
-        self.assertEqual(len(closing), 25)
-        self.assertEqual({(fg, bg) for row in closing for _, fg, bg in row}, {(1, 7)},
-                         "red on light grey, all 25 rows")
-        texts = ["".join(ch for ch, _, _ in row).rstrip() for row in closing]
+        # The closing screen as the run left it; the terminal's own restore has since taken
+        # row 25 for the cursor it gives back.
+        closing = term.cells()[:24]
+        self.assertColours(closing, RED, GREY, "the closing screen, red on light grey")
+        texts = term.rows()
         self.assertEqual(texts[6], "                     Programmed by Dana Eld Porter 9/90")
         self.assertEqual([i for i, text in enumerate(texts) if text], [6])
 
-        report = (Path(workdir.name) / "OUT.TXT").read_bytes()
+        report = (term.workdir / "OUT.TXT").read_bytes()
         self.assertEqual(report.count(b"\r\n"), 12, report)  # four header lines, eight rows
         self.assertTrue(report.endswith(b"  4.9\r\n"), report)
 
