@@ -178,6 +178,29 @@ TEST_F(DialogueTest, BreakWhileRowsAreWrittenEndsAtTheFollowingPrompt) {
             "If You are Done Type [0] to Quit or [1] to cont.?");
 }
 
+TEST_F(DialogueTest, BreakDuringAPauseTakesEffectAtTheNextText) {
+  struct Case {
+    int pause;
+    int pausesRun;
+    const char* topRow;  // what the screen shows when the run ends
+    std::uint8_t attribute;
+  } cases[] = {
+      {1, 1, "", 0x07},  // page 2's screen is cleared, its first line never written
+      {3, 3, "", 0x17},  // the dialogue's blue screen, before its first blank line
+      {4, 4, "", 0x74},  // after the last pause the run ends normally anyway
+  };
+  for (const Case& c : cases) {
+    DialogueRun run;
+    run.pauser.breakDuringPause = c.pause;
+    run.keys.replies({"1", "1", "STEEL", "NULL:", "80", "0.125", "0.002", "0"});
+    EXPECT_EQ(run.run().exitStatus, 0);
+    EXPECT_EQ(run.pauser.counts.size(), static_cast<std::size_t>(c.pausesRun));
+    EXPECT_EQ(trimmed(run.screen.rowText(1)), c.topRow) << "break in pause " << c.pause;
+    EXPECT_EQ(run.screen.cell(1, 1).attr, c.attribute) << "break in pause " << c.pause;
+    breakRequested = false;
+  }
+}
+
 TEST_F(DialogueTest, ArithmeticFaultEndsTheRunWithTheHeaderKept) {
   DialogueRun run;
   replyUpToTheTable(run, "1", "80");

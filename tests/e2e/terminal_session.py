@@ -70,7 +70,9 @@ def binary_under_test():
 
 
 class TerminalSession:
-    def __init__(self, test, binary=None, rows=ROWS, columns=COLUMNS, env=None):
+    def __init__(self, test, binary=None, rows=ROWS, columns=COLUMNS, env=None,
+                 alternate_screen=True):
+        """With alternate_screen=False the program's last screen stays readable after it."""
         if shutil.which("tmux") is None:
             test.skipTest("tmux is not installed: no terminal to run the program in")
         self._test = test
@@ -78,7 +80,8 @@ class TerminalSession:
         self.home = Path(self._dir.name)
         self.workdir = self.home / "work"
         self.workdir.mkdir()
-        (self.home / "tmux.conf").write_text(CONFIG)
+        (self.home / "tmux.conf").write_text(
+            CONFIG + ("" if alternate_screen else "set -wg alternate-screen off\n"))
         (self.workdir / "run.sh").write_text(WRAPPER)
         self._socket = str(self.home / "tmux")
         self._viewer_socket = str(self.home / "viewer")

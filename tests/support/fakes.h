@@ -7,6 +7,7 @@
 
 #include "console/tone_queue.h"
 #include "dialogue/information_screens.h"
+#include "runtime/run_ending.h"
 
 namespace toolrate::testing {
 
@@ -29,8 +30,13 @@ class RecordingTones : public ToneQueue {
 
 class RecordingPauser : public Pauser {
  public:
-  void countedPause(std::uint32_t count) override { counts.push_back(count); }
+  void countedPause(std::uint32_t count) override {
+    counts.push_back(count);
+    // The break key pressed while this pause runs.
+    if (static_cast<int>(counts.size()) == breakDuringPause) breakRequested = true;
+  }
   std::vector<std::uint32_t> counts;
+  int breakDuringPause = 0;  // 1 for the first pause; 0 for none
 };
 
 }  // namespace toolrate::testing
