@@ -88,7 +88,8 @@ def based_value(text):
 def random_number(rng):
     forms = [
         lambda: str(rng.randint(-10000, 10000)),
-        lambda: f"{rng.uniform(-500, 500):.{rng.randint(0, 9)}f}".replace("0.", ".", rng.randint(0, 1)),
+        lambda: (f"{rng.uniform(-500, 500):.{rng.randint(0, 9)}f}"
+                 .replace("0.", ".", rng.randint(0, 1))),
         lambda: (f"{rng.choice(['', '-', '+'])}{rng.randint(0, 999)}.{rng.randint(0, 999)}"
                  f"{rng.choice('EeDd')}{rng.choice(['', '+', '-'])}{rng.randint(0, 400)}"),
         lambda: "&" + rng.choice(["H", "h", "O", "o", "Q", "q", "B", "b", ""]) +
@@ -203,7 +204,7 @@ def random_run(rng):
 
 # ---- One run and its checks -------------------------------------------------------------------
 
-def run_once(index, keys, with_break):
+def run_once(keys, with_break):
     """What is wrong with one run; an empty list when nothing is."""
     with tempfile.TemporaryDirectory(prefix="toolrate-random-") as workdir:
         try:
@@ -244,7 +245,7 @@ class RandomDialogueTest(unittest.TestCase):
         runs = [random_run(rng) for _ in range(RUNS)]
         workers = min(64, 2 * (os.cpu_count() or 2))
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-            results = list(pool.map(lambda item: run_once(item[0], *item[1]), enumerate(runs)))
+            results = list(pool.map(lambda run: run_once(*run), runs))
         failures = [(i, runs[i][0], problems) for i, problems in enumerate(results) if problems]
         message = "\n".join(f"run {i} (seed {SEED}), keys {keys!r}:\n    " + "\n    ".join(problems)
                             for i, keys, problems in failures[:10])
