@@ -12,10 +12,10 @@ namespace toolrate {
 namespace {
 
 constexpr unsigned kRequestedRate = 48000;
-constexpr unsigned kBufferMicroseconds = 200000;
-// The card starts once this much is buffered, so the player can be a little late at a tone
-// boundary without a gap in the sound.
-constexpr unsigned kStartMicroseconds = 50000;
+constexpr unsigned kBufferMicroseconds = 250000;
+// The card starts only once this much is buffered: the sound then lags the player's timeline
+// by about 70 ms, which is how late the player may wake at a tone boundary without a gap.
+constexpr unsigned kStartMicroseconds = 100000;
 constexpr double kHighestAudibleHz = 20000;
 constexpr std::int16_t kAmplitude = 8192;  // a square wave is loud: a quarter of full scale
 constexpr std::size_t kChunkFrames = 1024;
@@ -83,6 +83,11 @@ class AlsaToneDevice : public ToneDevice {
     auto left = static_cast<snd_pcm_uframes_t>(samples.size());
     while (left > 0 && !broken_) {
       const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, next, left);
+      if (written == 0) {
+        // Nothing taken by a blocking write: wait for room, or give up on a card that hangs.
+        if (snd_pcm_wait(pcm_, 1000) <= 0) broken_ = true;
+        continue;
+      }
       if (written < 0) {
         // An underrun is recovered; a device that is gone leaves the tones silent, their
         // timing kept by the player.

@@ -21,6 +21,8 @@ RUN_TIMEOUT = 60  # seconds; a run without the information pages takes well unde
 TIMER_HZ = 1193182
 CLOSING_DIVISOR = 1170  # the closing tone, 1019 Hz asked for
 CLOSING_PERIODS = 64  # two clock ticks of 32 player periods
+BEEP_DIVISOR = 1492
+BEEP_PERIODS = 144
 PERIOD_SECONDS = 2048 / TIMER_HZ
 PAGE_ONE_PAUSE_SECONDS = 100000 * 30e-6
 
@@ -84,18 +86,21 @@ class ClosingToneSoundTest(unittest.TestCase):
             self.skipTest("ALSA's file plugin is unavailable: the default device did not open")
         self.wav.unlink(missing_ok=True)
 
-    def test_closing_tone_is_a_square_wave_of_its_pitch_and_length(self):
+    def run_to_the_end(self, keys):
         run = subprocess.run(
             [BINARY],
-            input=QUIT_AT_ONCE,
+            input=keys,
             env=self.env,
             cwd=self.home,
             capture_output=True,
             timeout=RUN_TIMEOUT,
         )
         self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertTrue(self.wav.exists(), "the closing tone never reached the sound device")
-        rate, samples = read_wav(self.wav)
+        self.assertTrue(self.wav.exists(), "no tone ever reached the sound device")
+        return read_wav(self.wav)
+
+    def test_closing_tone_is_a_square_wave_of_its_pitch_and_length(self):
+        rate, samples = self.run_to_the_end(QUIT_AT_ONCE)
 
         sounding = [i for i, sample in enumerate(samples) if sample != 0]
         self.assertTrue(sounding, "the device received only silence")
@@ -108,6 +113,22 @@ class ClosingToneSoundTest(unittest.TestCase):
         edges = rising_edges(samples)
         frequency = (len(edges) - 1) / ((edges[-1] - edges[0]) / rate)
         self.assertAlmostEqual(frequency, TIMER_HZ / CLOSING_DIVISOR, delta=1.0)
+
+
+    def test_beeps_and_the_closing_tone_follow_one_another_without_a_gap(self):
+        # Three bell characters echoed in a reply queue three beeps at once; the closing
+        # tone then waits for a place and joins on behind them.
+        rate, samples = self.run_to_the_end(QUIT_AT_ONCE.replace(b"STEEL", b"\a\a\aSTEEL"))
+        sounding = [i for i, sample in enumerate(samples) if sample != 0]
+        span = samples[sounding[0] : sounding[-1] + 1]
+        self.assertAlmostEqual(
+            len(span) / rate, (3 * BEEP_PERIODS + CLOSING_PERIODS) * PERIOD_SECONDS, delta=0.005
+        )
+        self.assertNotIn(0, span, "silence between the tones")
+        beep = span[: round(BEEP_PERIODS * PERIOD_SECONDS * rate)]
+        edges = rising_edges(beep)
+        frequency = (len(edges) - 1) / ((edges[-1] - edges[0]) / rate)
+        self.assertAlmostEqual(frequency, TIMER_HZ / BEEP_DIVISOR, delta=1.0)
 
 
 class PagePauseTest(unittest.TestCase):
