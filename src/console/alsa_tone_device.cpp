@@ -33,8 +33,9 @@ class AlsaToneDevice : public ToneDevice {
 
   void beginTone(std::uint16_t divisor, std::uint32_t) override {
     const double frequency = 1193182.0 / divisor;
-    // Above hearing the speaker was silent; on the card it would fold back into hearing.
-    phaseStep_ = frequency < kHighestAudibleHz ? frequency / rate_ : 0;
+    // A tone above hearing stays silent: sampled, it would fold back into hearing.
+    const double highest = std::min(kHighestAudibleHz, rate_ / 2.0);
+    phaseStep_ = frequency < highest ? frequency / rate_ : 0;
     phase_ = 0;
   }
 

@@ -69,7 +69,8 @@ class TonePlayer : public ToneQueue {
  public:
   using DeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
 
-  // The device is opened on the player thread when the first tone is queued.
+  // The device is opened on the player thread when the first tone is queued; the opener
+  // always gives one (a silent stand-in where no sound device opens).
   TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
   ~TonePlayer() override;  // silences what still sounds
 
