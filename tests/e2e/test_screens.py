@@ -166,13 +166,6 @@ def starts_at(row, text):
     return row.find(text) + 1
 
 
-def keep_last_screen(term):
-    """Has the terminal ignore the program's switch back from the alternate screen, so that
-    the closing screen can still be read once the run has ended. tmux looks at the option
-    when the switch comes, so it holds even though the program is already on that screen."""
-    term._tmux("set-option", "-w", "-t", "run", "alternate-screen", "off")
-
-
 class TerminalScreensTest(unittest.TestCase):
     """One run in a real terminal: the three pages, the dialogue, the closing screen."""
 
@@ -181,10 +174,10 @@ class TerminalScreensTest(unittest.TestCase):
         self.assertEqual({cell.fg for row in cells for cell in row if cell.char != " "}, {fg}, what)
 
     def test_pages_then_dialogue_then_closing_screen(self):
-        term = TerminalSession(self)
+        # The closing screen stays readable once the run has ended.
+        term = TerminalSession(self, alternate_screen=False)
         self.addCleanup(term.close)
         term.wait_for_row(3, "Type [0] To continue with the program?")
-        keep_last_screen(term)
         term.type("1")
         term.press("Enter")
 
