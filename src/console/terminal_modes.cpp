@@ -62,7 +62,7 @@ void TerminalModes::restore() {
 void TerminalModes::setCrashLeaveBytes(std::string_view bytes) {
   crash.leaveLength = 0;
   const std::size_t length = std::min(bytes.size(), sizeof crash.leaveBytes);
-  std::memcpy(crash.leaveBytes, bytes.data(), length);
+  if (length > 0) std::memcpy(crash.leaveBytes, bytes.data(), length);
   crash.leaveLength = length;
 }
 

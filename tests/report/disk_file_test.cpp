@@ -105,6 +105,9 @@ TEST_F(DiskFileTest, ReadOnlyFileIsError75) {
 }
 
 TEST_F(DiskFileTest, TooManyOpenFilesIsError67) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own in the child";
+#endif
   const int code = inChildWithLimit(RLIMIT_NOFILE, 0, [&] { report.openReport(dir.file("a")); });
   EXPECT_EQ(code, 67);
 }
