@@ -17,25 +17,19 @@ namespace {
 using namespace toolrate;
 using namespace toolrate::fuzzing;
 
-std::string bitsText(float value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
-  return text;
-}
-
 void checkNoTextFor(float value) {
   try {
     formatFree(value);
   } catch (const RunEnding& ending) {
     expectTrue(ending.kind == RunEnding::Kind::Error && ending.code == 6,
-               "an infinity or a NaN ends the run with error 6", bitsText(value));
+               "an infinity or a NaN ends the run with error 6", bitsOf(value));
     return;
   }
-  fail("an infinity or a NaN has no free-format text", bitsText(value), "error 6", "a text");
+  fail("an infinity or a NaN has no free-format text", bitsOf(value), "error 6", "a text");
 }
 
 void checkFloat(float value) {
-  const std::string input = bitsText(value);
+  const std::string input = bitsOf(value);
   const std::string text = formatFree(value);
   expectEqual("free format", input, referenceFree(referenceForm(value)), text);
   expectTrue(text.size() >= 3 && text.size() <= 24, "3 to 24 characters", input);

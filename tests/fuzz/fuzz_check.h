@@ -2,6 +2,9 @@
 // the input, and aborts so that libFuzzer keeps the input as a crash.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +25,18 @@ inline std::string escaped(std::string_view bytes) {
     }
   }
   return text;
+}
+
+// A float by its bit pattern, so that a report names the value exactly.
+inline std::string bitsOf(float value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
+  return text;
+}
+
+// The fuzz input as a text of at most `limit` bytes, as a reply or a name would be.
+inline std::string textOf(const std::uint8_t* data, std::size_t size, std::size_t limit) {
+  return std::string(reinterpret_cast<const char*>(data), std::min(size, limit));
 }
 
 [[noreturn]] inline void fail(std::string_view what, std::string_view input,

@@ -45,9 +45,7 @@ ReferenceMask anyMask(FuzzedDataProvider& input) {
 }
 
 std::string describe(const ReferenceMask& mask, float value) {
-  char bits[16];
-  std::snprintf(bits, sizeof bits, "%08X", std::bit_cast<std::uint32_t>(value));
-  return "mask \"" + mask.text() + "\", float " + bits;
+  return "mask \"" + mask.text() + "\", float " + bitsOf(value);
 }
 
 void checkMask(const ReferenceMask& mask, float value) {

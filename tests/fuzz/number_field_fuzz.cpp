@@ -147,20 +147,13 @@ std::string describe(const ExactDecimal& value) {
          std::to_string(value.exponent);
 }
 
-std::string bitsOf(float value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
-  return text;
-}
-
 }  // namespace
 }  // namespace toolrate::fuzzing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace toolrate;
   using namespace toolrate::fuzzing;
-  const std::string typed(reinterpret_cast<const char*>(data),
-                          std::min(size, ReplyLine::kMaxLength));
+  const std::string typed = textOf(data, size, ReplyLine::kMaxLength);
 
   ReplyLine reply(typed);
   const ExactDecimal read = takeNumberField(reply);

@@ -127,7 +127,7 @@ std::string describe(const std::optional<SerialSettings>& settings) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
+  const std::string text = textOf(data, size, 255);
   const std::optional<SerialSettings> parsed = parseSerialSettings(text);
   const Expected expected = reference(text);
   if (!expected.ambiguous)

@@ -24,8 +24,7 @@ std::string referenceText(const std::string& reply) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace toolrate;
   using namespace toolrate::fuzzing;
-  const std::string typed(reinterpret_cast<const char*>(data),
-                          std::min(size, ReplyLine::kMaxLength));
+  const std::string typed = textOf(data, size, ReplyLine::kMaxLength);
 
   ReplyLine reply(typed);
   const std::string text = takeTextField(reply);
