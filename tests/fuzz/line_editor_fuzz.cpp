@@ -62,9 +62,8 @@ std::vector<DecodedKey> decodeInPieces(FuzzedDataProvider& input, std::string& a
 }
 
 struct Model {
-  std::string reply;
-  bool ended = false;   // by Enter
-  bool broken = false;  // by the break key first
+  std::string reply;    // when Enter ends it
+  bool broken = false;  // by the break key before Enter
   bool onlyPrintable = true;
   std::size_t longest = 0;
 };
@@ -76,10 +75,7 @@ Model modelOf(const std::vector<DecodedKey>& keys) {
       model.broken = true;
       return model;
     }
-    if (key.code == kEnter) {
-      model.ended = true;
-      return model;
-    }
+    if (key.code == kEnter) return model;
     if (key.code == kBackspace) {
       if (!model.reply.empty()) model.reply.pop_back();
     } else if (key.code == kEscape) {
@@ -119,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     key.isBreak ? script.press(testing::kBreakKey) : script.press(key.code);
   script.press(kEnter);  // every reply ends
 
-  Model model = modelOf(keys);
+  const Model model = modelOf(keys);
   ScreenHooks hooks;
   TextScreen screen(hooks);
   screen.putChars(kPrompt);
