@@ -6,7 +6,6 @@ namespace toolrate {
 namespace {
 
 constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kQuitKey = 28;  // Ctrl+\ stands for Ctrl+Break
 constexpr std::uint8_t kDelete = 127;
