@@ -2,7 +2,7 @@
 #
 # `cmake --install` puts toolrate in bin/ and toolrate(1) in share/man/man1/; `cpack -G DEB`
 # in the build directory wraps the same files, under /usr, into a package that declares the
-# shared libraries the program links.
+# shared libraries the program links or loads.
 
 include(GNUInstallDirs)
 
@@ -55,15 +55,18 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOOLRATE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 
+# The libraries loaded at run time, which no tool can read from the binary: libcups2 from the
+# version that has every function a print job calls.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0)")
 # dpkg-shlibdeps (dpkg-dev, which libcups2-dev already needs) reads the libraries the binary
-# really links and the versions their packages promise. Without it, the list below names the
-# packages of those libraries on Debian 12, unversioned.
+# really links and the versions their packages promise, and adds them to the list. Without
+# it, the list names the packages of those libraries on Debian 12, unversioned.
 find_program(TOOLRATE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TOOLRATE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libasound2, libcups2")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+    ", libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libasound2")
 endif()
 
 include(CPack)

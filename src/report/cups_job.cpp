@@ -2,10 +2,9 @@
 // report is written, so that the service holds every byte the moment it is written.
 // (libcups ignores SIGPIPE once it connects, so a service that went away fails the write
 // instead of killing the process.)
-#include <cups/cups.h>
-
 #include <string>
 
+#include "report/cups_library.h"
 #include "report/print_job.h"
 #include "runtime/run_ending.h"
 
@@ -16,20 +15,20 @@ constexpr int kConnectTimeoutMs = 10000;
 constexpr const char* kJobTitle = "toolrate report";
 
 // The destination's name: LPTn itself, or for printer 1 the default one.
-std::string destinationFor(int printer) {
+std::string destinationFor(const CupsLibrary& cups, int printer) {
   const std::string own = "LPT" + std::to_string(printer);
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
-  if (!dest && printer == 1) dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
+  if (!dest && printer == 1) dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
   if (!dest) raiseRunError(24);  // nothing answers on that port
   std::string name = dest->name;
-  cupsFreeDests(1, dest);
+  cups.cupsFreeDests(1, dest);
   return name;
 }
 
 class CupsJob : public PrintJob {
  public:
-  CupsJob(http_t* http, std::string destination)
-      : http_(http), destination_(std::move(destination)) {}
+  CupsJob(const CupsLibrary& cups, http_t* http, std::string destination)
+      : cups_(cups), http_(http), destination_(std::move(destination)) {}
   ~CupsJob() override { finish(true); }
   CupsJob(const CupsJob&) = delete;
   CupsJob& operator=(const CupsJob&) = delete;
@@ -37,47 +36,53 @@ class CupsJob : public PrintJob {
   void send(std::string_view bytes) override {
     if (bytes.empty()) return;
     // Without the flush libcups would keep small writes in its buffer.
-    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
-        httpFlushWrite(http_) < 0)
+    if (cups_.cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
+        cups_.httpFlushWrite(http_) < 0)
       raiseRunError(57);
   }
 
   void finish(bool quietly) override {
     if (!http_) return;
-    const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
-    httpClose(http_);
+    const ipp_status_t status = cups_.cupsFinishDocument(http_, destination_.c_str());
+    cups_.httpClose(http_);
     http_ = nullptr;
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE && !quietly) raiseRunError(57);
   }
 
  private:
+  const CupsLibrary& cups_;
   http_t* http_;
   std::string destination_;
 };
 
 // Closes the connection unless a job has taken it over.
 struct ConnectionGuard {
+  const CupsLibrary& cups;
   http_t* http;
   ~ConnectionGuard() {
-    if (http) httpClose(http);
+    if (http) cups.httpClose(http);
   }
 };
 
 }  // namespace
 
 std::unique_ptr<PrintJob> startCupsJob(int printer) {
-  const std::string destination = destinationFor(printer);
-  ConnectionGuard connection{httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                                          cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
+  const CupsLibrary* library = cupsLibrary();
+  if (!library) raiseRunError(24);  // no client library, so no print service either
+  const CupsLibrary& cups = *library;
+  const std::string destination = destinationFor(cups, printer);
+  ConnectionGuard connection{
+      cups, cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                              cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
   if (!connection.http) raiseRunError(24);
-  const int job = cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
+  const int job = cups.cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
   if (job == 0) raiseRunError(57);  // refused: stopped, not accepting, not allowed
-  if (cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(connection.http, destination.c_str(), job, 0);  // no empty job left behind
+  if (cups.cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_RAW,
+                             1) != HTTP_STATUS_CONTINUE) {
+    cups.cupsCancelJob2(connection.http, destination.c_str(), job, 0);  // no empty job left behind
     raiseRunError(57);
   }
-  auto started = std::make_unique<CupsJob>(connection.http, destination);
+  auto started = std::make_unique<CupsJob>(cups, connection.http, destination);
   connection.http = nullptr;
   return started;
 }

@@ -139,6 +139,20 @@ def linked_libraries(binary):
     return {name: found.get(name) for name in needed}
 
 
+# The libraries the program opens itself when it needs them, which its binary does not name.
+LOADED_AT_RUN_TIME = ["libcups.so.2"]
+
+
+def loaded_libraries():
+    """Path of every library the program loads by name, as the loader's cache lists it."""
+    listing = run_tool(shutil.which("ldconfig") or "/sbin/ldconfig", "-p").stdout
+    found = {}
+    for name in LOADED_AT_RUN_TIME:
+        match = re.search(rf"^\s*{re.escape(name)} \(.*\) => (/\S+)", listing, re.M)
+        found[name] = match.group(1) if match else None
+    return found
+
+
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -176,10 +190,10 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(self.field("Maintainer"), r"^.+ <[^>]+@[^>]+>$")
         self.assertTrue(self.field("Description").startswith("speed-and-feed calculator"))
 
-    def test_depends_on_the_package_of_every_linked_library(self):
+    def test_depends_on_the_package_of_every_library_linked_or_loaded(self):
         declared = depends_names(self.field("Depends"))
         binary = self.root / "usr" / "bin" / "toolrate"
-        for name, path in linked_libraries(binary).items():
+        for name, path in (linked_libraries(binary) | loaded_libraries()).items():
             with self.subTest(library=name):
                 self.assertIsNotNone(path, f"the loader finds no {name}")
                 owner = package_of(path)

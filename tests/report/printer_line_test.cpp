@@ -1,9 +1,8 @@
 // The printer's own 80-character line over a recording print job, and the failures of
 // opening a printer when no print service answers.
-#include <cups/cups.h>
-
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,11 +96,12 @@ TEST_F(PrinterLineTest, CloseFinishesTheJobAsAsked) {
   EXPECT_EQ(finishes, (std::vector<bool>{true, false}));
 }
 
-// Points libcups at a socket where nothing listens, for one test.
+// Points the print service's library, loaded when a printer opens, at a socket where nothing
+// listens.
 class NoPrintService : public ::testing::Test {
  protected:
-  void SetUp() override { cupsSetServer("/nonexistent/toolrate-test/cups.sock"); }
-  void TearDown() override { cupsSetServer(nullptr); }
+  void SetUp() override { setenv("CUPS_SERVER", "/nonexistent/toolrate-test/cups.sock", 1); }
+  void TearDown() override { unsetenv("CUPS_SERVER"); }
 };
 
 TEST_F(NoPrintService, EveryPrinterIs24) {

@@ -1,0 +1,44 @@
+#include "report/cups_library.h"
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace toolrate {
+namespace {
+
+template <typename Function>
+bool bind(void* handle, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(handle, name));
+  return function != nullptr;
+}
+
+std::optional<CupsLibrary> load() {
+  void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return std::nullopt;
+  CupsLibrary cups{};
+// Each member is bound to the symbol of its own name, so that name and type cannot part.
+#define TOOLRATE_BIND(function) bind(handle, #function, cups.function)
+  const bool complete = TOOLRATE_BIND(cupsCancelJob2) && TOOLRATE_BIND(cupsCreateJob) &&
+                        TOOLRATE_BIND(cupsEncryption) && TOOLRATE_BIND(cupsFinishDocument) &&
+                        TOOLRATE_BIND(cupsFreeDests) && TOOLRATE_BIND(cupsGetNamedDest) &&
+                        TOOLRATE_BIND(cupsServer) && TOOLRATE_BIND(cupsStartDocument) &&
+                        TOOLRATE_BIND(cupsWriteRequestData) && TOOLRATE_BIND(httpClose) &&
+                        TOOLRATE_BIND(httpConnect2) && TOOLRATE_BIND(httpFlushWrite) &&
+                        TOOLRATE_BIND(ippPort);
+#undef TOOLRATE_BIND
+  if (complete) return cups;
+  dlclose(handle);
+  return std::nullopt;
+}
+
+}  // namespace
+
+const CupsLibrary* cupsLibrary() {
+  // A function-local static: the library is loaded at most once however many reports go to
+  // a printer, and never by a run that prints nothing.
+  static const std::optional<CupsLibrary> library = load();
+  return library ? &*library : nullptr;
+}
+
+}  // namespace toolrate
