@@ -4,9 +4,12 @@ print server that the test starts privately: the bytes each job carries, the pri
 queue that refuses, a server that dies mid-job)."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
+from pathlib import Path
 
 from private_cups import PrivateCups, why_unavailable
 from test_report_file import FIRST_RANGE, HEADER, SECOND_RANGE
@@ -142,6 +145,22 @@ class NoServerTest(unittest.TestCase):
                 self.assertTrue(result.stdout.rstrip().endswith(b"Error 24  at pgm-ctr: 112"),
                                 result.stdout[-200:])
                 self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
+
+
+    def test_print_library_that_cannot_be_loaded_is_24(self):
+        # A library of the right name without any of the print functions in it.
+        compiler = shutil.which("cc") or shutil.which("gcc")
+        if compiler is None:
+            self.skipTest("no C compiler to build a stand-in library with")
+        with tempfile.TemporaryDirectory(prefix="toolrate-nocups-") as folder:
+            source = Path(folder) / "empty.c"
+            source.write_text("int toolrate_stand_in;\n")
+            subprocess.run([compiler, "-shared", "-fPIC", "-o", str(Path(folder) / "libcups.so.2"),
+                            str(source)], check=True, timeout=RUN_TIMEOUT)
+            env = {**os.environ, "LD_LIBRARY_PATH": folder}
+            result = run_program(replies("LPT1:", "0.125", "0.002", "0"), env)
+        self.assertEqual(result.returncode, 24, result.stderr)
+        self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
 
 
 if __name__ == "__main__":
