@@ -81,4 +81,10 @@ class TextScreen {
   bool cursorVisible_ = false;
 };
 
+// A screen line as the program writes every one: the text, then the line end.
+inline void showLine(TextScreen& screen, std::string_view text) {
+  screen.writeText(text);
+  screen.endLine();
+}
+
 }  // namespace toolrate

@@ -48,10 +48,7 @@ class Dialogue {
   }
 
  private:
-  void showLine(std::string_view text) {
-    s_.screen.writeText(text);
-    s_.screen.endLine();
-  }
+  void showLine(std::string_view text) { toolrate::showLine(s_.screen, text); }
   void showBlankLine() { showLine(""); }
 
   // A reply too large for a Single is reported at the step that stores it.

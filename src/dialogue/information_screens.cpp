@@ -74,11 +74,6 @@ constexpr std::uint32_t kPageOnePause = 100000;
 constexpr std::uint32_t kPagePause = 450000;
 constexpr std::uint32_t kClosingPause = 10000;
 
-void showLine(TextScreen& screen, std::string_view line) {
-  screen.writeText(line);
-  screen.endLine();
-}
-
 void showPage(TextScreen& screen, Lines lines) {
   screen.clearScreen();
   for (std::string_view line : lines) showLine(screen, line);

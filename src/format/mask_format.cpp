@@ -83,8 +83,8 @@ MaskLayout readMask(std::string_view mask) {
   return layout;
 }
 
-std::string overflowForm(const MaskLayout& mask, float value) {
-  const std::string free = formatFree(value);
+std::string overflowForm(const MaskLayout& mask, const DecimalForm& form) {
+  const std::string free = formatFree(form);
   const std::string_view shown =
       free.front() == ' ' ? std::string_view(free).substr(1) : std::string_view(free);
   std::string text(mask.prefix);
@@ -117,7 +117,7 @@ std::string formatMask(std::string_view maskText, float value) {
   const int length = (sign ? 1 : 0) + wholeShown + (places > 0 ? places + 1 : 0);
   const bool tooWide = wholeCount > mask.wholePositions ||
                        (sign && wholeCount == mask.wholePositions) || length > mask.width;
-  if (tooWide) return overflowForm(mask, value);
+  if (tooWide) return overflowForm(mask, form);
 
   // Filled in place: for the report's masks the text fits the string's own buffer.
   std::string text(mask.prefix.size() + static_cast<std::size_t>(mask.width) + mask.suffix.size(),
