@@ -83,6 +83,9 @@ void installSignalHandlers() {
   for (int signal : kTerminatingSignals) handle(signal, onTermination, 0);
   for (int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND | SA_NODEFER);
   handle(SIGWINCH, onResize, 0);
+  // A reader that stops taking the transcript must not kill the run: the write fails
+  // instead, the transcript is given up, and the report is still made and closed.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 void checkTerminationSignal() {

@@ -64,6 +64,22 @@ class PlainFrontEndTest(unittest.TestCase):
         self.assertEqual(lines[-1], "Enter the Material Name and Machining Operation?",
                          "the question left waiting closes the transcript")
 
+    def test_reader_that_stops_early_leaves_the_run_to_finish(self):
+        workdir = tempfile.TemporaryDirectory(prefix="toolrate-plain-")
+        self.addCleanup(workdir.cleanup)
+        # The transcript's reader is gone before the first question is written.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            run = subprocess.run([BINARY], input="\n".join(REPLIES + [""]).encode(),
+                                 stdout=writer, stderr=subprocess.PIPE, cwd=workdir.name,
+                                 timeout=RUN_TIMEOUT)
+        finally:
+            os.close(writer)
+        self.assertEqual(run.returncode, 0, f"stderr: {run.stderr!r}")
+        report = (Path(workdir.name) / "OUT.TXT").read_bytes()
+        self.assertEqual(report.count(b"\r\n"), 4 + 8)
+
 
 if __name__ == "__main__":
     unittest.main()
