@@ -19,10 +19,18 @@ class FrontEnd : public ScreenHooks, public KeySource {
   virtual int bellFd() const = 0;
 
   void connect(ToneQueue& tones) { tones_ = &tones; }
+  // The key wait of both front ends: a terminating signal or a break cuts it short, then a
+  // key already taken in, then the end of input, else wait for more.
+  std::optional<std::uint8_t> waitKey() final;
   void bell() override {
     if (tones_) tones_->playBeep();
   }
   void breakTest() override { testBreak(*this); }
+
+ protected:
+  virtual std::optional<std::uint8_t> takeKey() = 0;  // the next key taken in, if any
+  virtual bool inputEnded() const = 0;
+  virtual void awaitInput() = 0;  // until input arrives or a signal wakes the wait
 
  private:
   ToneQueue* tones_ = nullptr;

@@ -37,18 +37,15 @@ class PlainFrontEnd : public FrontEnd {
     if (!transcriptLine(screen, screen.cursorRow()).empty()) printRow(screen, screen.cursorRow());
   }
 
-  std::optional<std::uint8_t> waitKey() override {
-    for (;;) {
-      checkTerminationSignal();
-      if (breakRequested) return std::nullopt;
-      if (!keys_.empty()) {
-        const std::uint8_t key = keys_.front();
-        keys_.pop_front();
-        return key;
-      }
-      if (inputEnded_) throw RunEnding::endOfInput();
-      if (waitForInput(inputFd_, -1) == InputWait::Ready) readInput();
-    }
+  std::optional<std::uint8_t> takeKey() override {
+    if (keys_.empty()) return std::nullopt;
+    const std::uint8_t key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  bool inputEnded() const override { return inputEnded_; }
+  void awaitInput() override {
+    if (waitForInput(inputFd_, -1) == InputWait::Ready) readInput();
   }
 
   void discardPending() override { keys_.clear(); }

@@ -43,14 +43,10 @@ class TerminalFrontEnd : public FrontEnd {
   // The silent stand-in for a tone rings the terminal itself.
   int bellFd() const override { return kOutputFd; }
 
-  std::optional<std::uint8_t> waitKey() override {
-    for (;;) {
-      checkTerminationSignal();
-      if (breakRequested) return std::nullopt;
-      if (std::optional<std::uint8_t> key = keys_.take()) return key;
-      if (keys_.ended()) throw RunEnding::endOfInput();
-      if (!keys_.await()) repaintIfResized();
-    }
+  std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
+  bool inputEnded() const override { return keys_.ended(); }
+  void awaitInput() override {
+    if (!keys_.await()) repaintIfResized();
   }
 
   void pump() override { keys_.pump(); }
