@@ -36,7 +36,7 @@ void ReplyLine::skipBlanks() {
 namespace {
 
 constexpr int kMaxMantissaDigits = 18;
-constexpr int kMaxExponentDigits = 324;  // the exponent's digits may never make more than this
+constexpr int kMaxExponent = 324;  // the exponent's digits may never make more than this
 constexpr int kMaxEffectiveExponent = 306;
 
 // ---- Character classes (ASCII only: bytes above 127 are never digits or letters here) ------
@@ -96,7 +96,7 @@ std::optional<int> takeExponent(ReplyLine& reply) {
   bool tooLarge = false;
   for (; isDecimalDigit(reply.peek()); reply.advance()) {
     if (!tooLarge) value = value * 10 + (*reply.peek() - '0');
-    tooLarge = tooLarge || value > kMaxExponentDigits;
+    tooLarge = tooLarge || value > kMaxExponent;
   }
   if (tooLarge) return std::nullopt;
   return negative ? -value : value;
