@@ -1,12 +1,11 @@
 #include "console/key_decoder.h"
 
 #include "console/code_page.h"
+#include "console/key_source.h"
 
 namespace toolrate {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kQuitKey = 28;  // Ctrl+\ stands for Ctrl+Break
 constexpr std::uint8_t kDelete = 127;
 constexpr std::uint8_t kNoCharacter = 0;
@@ -40,7 +39,7 @@ std::vector<DecodedKey> KeyDecoder::feed(std::string_view bytes) {
 std::vector<DecodedKey> KeyDecoder::timeOut() {
   std::vector<DecodedKey> keys;
   if (state_ == State::Escape) {
-    keys.push_back(DecodedKey::key(kEscape));
+    keys.push_back(DecodedKey::key(kEscapeKey));
   } else if (state_ != State::Ground) {
     // Alt+[ or Alt+O, or a character whose last bytes never came: no character code.
     keys.push_back(DecodedKey::key(kNoCharacter));
@@ -69,12 +68,12 @@ bool KeyDecoder::take(std::uint8_t byte, std::vector<DecodedKey>& keys) {
 }
 
 void KeyDecoder::takeGround(std::uint8_t byte, std::vector<DecodedKey>& keys) {
-  if (byte == kEscape) {
+  if (byte == kEscapeKey) {
     state_ = State::Escape;
   } else if (byte == kQuitKey) {
     keys.push_back(DecodedKey::breakKey());
   } else if (byte == kDelete) {
-    keys.push_back(DecodedKey::key(kBackspace));
+    keys.push_back(DecodedKey::key(kBackspaceKey));
   } else if (byte < 0x80) {
     keys.push_back(DecodedKey::key(byte));
   } else if (isUtf8Lead(byte)) {
@@ -90,9 +89,9 @@ bool KeyDecoder::takeEscape(std::uint8_t byte, std::vector<DecodedKey>& keys) {
     sequenceHasParameters_ = false;
   } else if (byte == 'O') {
     state_ = State::SingleShift;
-  } else if (byte == kEscape) {
+  } else if (byte == kEscapeKey) {
     // Two Escs in a row: the first stood alone.
-    keys.push_back(DecodedKey::key(kEscape));
+    keys.push_back(DecodedKey::key(kEscapeKey));
   } else if (isUtf8Lead(byte)) {
     beginCharacter(byte, true);
   } else {
@@ -118,7 +117,7 @@ bool KeyDecoder::takeControlSequence(std::uint8_t byte, std::vector<DecodedKey>&
 // The last byte of a sequence. Only a plain ESC [ D or ESC O D is the Left arrow; with a
 // modifier it is another key.
 bool KeyDecoder::takeFinal(std::uint8_t byte, bool plainFinal, std::vector<DecodedKey>& keys) {
-  keys.push_back(DecodedKey::key(plainFinal && byte == 'D' ? kBackspace : kNoCharacter));
+  keys.push_back(DecodedKey::key(plainFinal && byte == 'D' ? kBackspaceKey : kNoCharacter));
   state_ = State::Ground;
   return isFinalByte(byte);
 }

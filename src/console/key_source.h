@@ -7,6 +7,11 @@
 
 namespace toolrate {
 
+// The PC key codes that the line editor acts on.
+inline constexpr std::uint8_t kBackspaceKey = 8;  // Left arrow arrives as this code too
+inline constexpr std::uint8_t kEnterKey = 13;
+inline constexpr std::uint8_t kEscapeKey = 27;
+
 class KeySource {
  public:
   virtual ~KeySource() = default;

@@ -5,10 +5,6 @@
 namespace toolrate {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;  // Left arrow arrives as this code too
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-
 // Cursor left, a blank over the character, cursor left again: code 29 also steps back from
 // the first column to the end of the row above, so a reply that wrapped is erased across
 // the line end.
@@ -49,10 +45,10 @@ void appendKey(TextScreen& screen, ReplyLine& reply, std::uint8_t key) {
 void readReplyLine(TextScreen& screen, KeySource& keys, ReplyLine& reply) {
   reply.clear();
   screen.setCursorVisible(true);
-  for (std::uint8_t key = nextKey(keys); key != kEnter; key = nextKey(keys)) {
-    if (key == kBackspace) {
+  for (std::uint8_t key = nextKey(keys); key != kEnterKey; key = nextKey(keys)) {
+    if (key == kBackspaceKey) {
       eraseLast(screen, reply);
-    } else if (key == kEscape) {
+    } else if (key == kEscapeKey) {
       eraseAll(screen, reply);
     } else {
       appendKey(screen, reply, key);

@@ -13,8 +13,6 @@
 namespace toolrate {
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-
 // A row as the transcript shows it: its glyphs without the blanks at its end.
 std::string transcriptLine(const TextScreen& screen, int row) {
   std::string codes = screen.rowText(row);
@@ -63,7 +61,7 @@ class PlainFrontEnd : public FrontEnd {
     const bool lineFeedAfterReturn = byte == '\n' && afterReturn_;
     afterReturn_ = byte == '\r';
     if (lineFeedAfterReturn) return;
-    keys_.push_back(byte == '\n' ? kEnter : byte);
+    keys_.push_back(byte == '\n' ? kEnterKey : byte);
   }
 
   void printRow(const TextScreen& screen, int row) {

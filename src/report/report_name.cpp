@@ -25,14 +25,8 @@ constexpr Device kDevices[] = {
     {"COM1:", ReportTargetKind::Serial, 1},   {"COM2:", ReportTargetKind::Serial, 2},
 };
 
-char upperCased(char byte) {
+char upperCasedByte(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-}
-
-std::string upperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& byte : upper) byte = upperCased(byte);
-  return upper;
 }
 
 // Linux names are case-sensitive: only the file's own name is upper-cased, so that the
@@ -44,6 +38,12 @@ std::string diskPath(std::string_view name) {
 }
 
 }  // namespace
+
+std::string upperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper) byte = upperCasedByte(byte);
+  return upper;
+}
 
 ReportName parseReportName(std::string_view typed) {
   const std::string_view name = typed.substr(0, kMaxNameLength);

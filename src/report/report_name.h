@@ -16,6 +16,9 @@ struct ReportName {
   std::string settings;  // what follows the colon (a serial port's settings)
 };
 
+// Letters a to z become A to Z; every other byte stays.
+std::string upperCased(std::string_view text);
+
 // Ends the run with error 64 for an empty name, and for a file name holding a byte 0, which
 // no file can be named and which must not silently stand for a shorter name.
 ReportName parseReportName(std::string_view typed);

@@ -1,6 +1,8 @@
 // Reading the serial settings: four positional fields, then any options.
 #include "report/serial_settings.h"
 
+#include "report/report_name.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -10,13 +12,6 @@ namespace toolrate {
 namespace {
 
 constexpr std::array kSpeeds{75, 110, 150, 300, 600, 1200, 1800, 2400, 4800, 9600};
-
-std::string upperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 std::string_view trimmed(std::string_view field) {
   while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
