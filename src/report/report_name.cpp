@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "console/code_page.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -30,11 +31,13 @@ char upperCasedByte(char byte) {
 }
 
 // Linux names are case-sensitive: only the file's own name is upper-cased, so that the
-// directories before it stay reachable as typed.
+// directories before it stay reachable as typed. Linux names are UTF-8 text, so the code
+// page text goes to the file system as the UTF-8 of the characters it shows: a typed ü is
+// the ü of the name that ls lists.
 std::string diskPath(std::string_view name) {
   const std::size_t slash = name.rfind('/');
   const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-  return std::string(name.substr(0, base)) + upperCased(name.substr(base));
+  return utf8Of(std::string(name.substr(0, base)) + upperCased(name.substr(base)));
 }
 
 }  // namespace

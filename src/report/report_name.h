@@ -12,7 +12,7 @@ enum class ReportTargetKind { Keyboard, Screen, Null, Printer, Serial, Disk };
 struct ReportName {
   ReportTargetKind kind = ReportTargetKind::Disk;
   int unit = 0;          // printer 1-3 or serial port 1-2
-  std::string name;      // upper-cased; for a disk file the path as it is created
+  std::string name;      // upper-cased; for a disk file the path as it is created, in UTF-8
   std::string settings;  // what follows the colon (a serial port's settings)
 };
 

@@ -63,12 +63,30 @@ TEST(ReportNameTest, FileNameUpperCasesOnlyItsLastComponent) {
       {"out/lpt1:", "out/LPT1:"},
       {"jobs/", "jobs/"},
       {"a-z_09 {x}~", "A-Z_09 {X}~"},
-      {"\x84gal.txt", "\x84GAL.TXT"},  // only a to z change; code page bytes stay
   };
   for (const Case& c : cases) {
     const ReportName name = parseReportName(c.typed);
     EXPECT_EQ(name.kind, Kind::Disk) << c.typed;
     EXPECT_EQ(name.name, c.path) << c.typed;
+  }
+}
+
+// The code page text as the UTF-8 of the characters it shows; upper-casing still changes only
+// a to z, so that every other character is named as it was typed.
+TEST(ReportNameTest, FileNameReachesTheFileSystemInUtf8) {
+  struct Case {
+    const char* typed;  // code page 437
+    const char* path;   // UTF-8
+  } cases[] = {
+      {"bericht_f\x81r.txt", "BERICHT_FüR.TXT"},
+      {"\x8e\x99\x9a", "ÄÖÜ"},
+      {"\x84gal.txt", "äGAL.TXT"},
+      {"k\x94ln/f\x81r.txt", "köln/FüR.TXT"},  // the directory keeps its case
+      {"\xe0\xe1\xf8.txt", "αß°.TXT"},
+      {"\x01\x7f\xff", "☺⌂\xc2\xa0"},  // codes without a letter: their glyphs
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseReportName(c.typed).name, c.path) << c.typed;
   }
 }
 
