@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 10000;
 constexpr const char* kJobTitle = "toolrate report";
+// IPP's class of successful statuses; everything else, and the library's own negative
+// statuses for a connection that broke, is a job that did not complete.
+constexpr int kLastSuccessfulStatus = 0x00FF;
+
+bool succeeded(ipp_status_t status) {
+  return status >= IPP_STATUS_OK && status <= kLastSuccessfulStatus;
+}
 
 // The destination's name: LPTn itself, or for printer 1 the default one.
 std::string destinationFor(const CupsLibrary& cups, int printer) {
@@ -27,8 +34,8 @@ std::string destinationFor(const CupsLibrary& cups, int printer) {
 
 class CupsJob : public PrintJob {
  public:
-  CupsJob(const CupsLibrary& cups, http_t* http, std::string destination)
-      : cups_(cups), http_(http), destination_(std::move(destination)) {}
+  CupsJob(const CupsLibrary& cups, http_t* http, const std::string& destination)
+      : cups_(cups), http_(http), resource_("/printers/" + destination) {}
   ~CupsJob() override { finish(true); }
   CupsJob(const CupsJob&) = delete;
   CupsJob& operator=(const CupsJob&) = delete;
@@ -41,18 +48,23 @@ class CupsJob : public PrintJob {
       raiseRunError(57);
   }
 
+  // The response to the document is the service's word that it holds the whole job. A
+  // connection that broke leaves no response at all, and then the library's last status is
+  // still that of the request before, a success: so the response itself is what counts.
   void finish(bool quietly) override {
     if (!http_) return;
-    const ipp_status_t status = cups_.cupsFinishDocument(http_, destination_.c_str());
+    ipp_t* response = cups_.cupsGetResponse(http_, resource_.c_str());
+    const bool complete = response && succeeded(cups_.ippGetStatusCode(response));
+    cups_.ippDelete(response);
     cups_.httpClose(http_);
     http_ = nullptr;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && !quietly) raiseRunError(57);
+    if (!complete && !quietly) raiseRunError(57);  // the job was lost
   }
 
  private:
   const CupsLibrary& cups_;
   http_t* http_;
-  std::string destination_;
+  std::string resource_;  // the destination's, where the document was sent
 };
 
 // Closes the connection unless a job has taken it over.

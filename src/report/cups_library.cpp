@@ -20,11 +20,12 @@ std::optional<CupsLibrary> load() {
 // Each member is bound to the symbol of its own name, so that name and type cannot part.
 #define TOOLRATE_BIND(function) bind(handle, #function, cups.function)
   const bool complete = TOOLRATE_BIND(cupsCancelJob2) && TOOLRATE_BIND(cupsCreateJob) &&
-                        TOOLRATE_BIND(cupsEncryption) && TOOLRATE_BIND(cupsFinishDocument) &&
-                        TOOLRATE_BIND(cupsFreeDests) && TOOLRATE_BIND(cupsGetNamedDest) &&
+                        TOOLRATE_BIND(cupsEncryption) && TOOLRATE_BIND(cupsFreeDests) &&
+                        TOOLRATE_BIND(cupsGetNamedDest) && TOOLRATE_BIND(cupsGetResponse) &&
                         TOOLRATE_BIND(cupsServer) && TOOLRATE_BIND(cupsStartDocument) &&
                         TOOLRATE_BIND(cupsWriteRequestData) && TOOLRATE_BIND(httpClose) &&
                         TOOLRATE_BIND(httpConnect2) && TOOLRATE_BIND(httpFlushWrite) &&
+                        TOOLRATE_BIND(ippDelete) && TOOLRATE_BIND(ippGetStatusCode) &&
                         TOOLRATE_BIND(ippPort);
 #undef TOOLRATE_BIND
   if (complete) return cups;

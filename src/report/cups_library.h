@@ -12,15 +12,17 @@ struct CupsLibrary {
   decltype(&::cupsCancelJob2) cupsCancelJob2;
   decltype(&::cupsCreateJob) cupsCreateJob;
   decltype(&::cupsEncryption) cupsEncryption;
-  decltype(&::cupsFinishDocument) cupsFinishDocument;
   decltype(&::cupsFreeDests) cupsFreeDests;
   decltype(&::cupsGetNamedDest) cupsGetNamedDest;
+  decltype(&::cupsGetResponse) cupsGetResponse;
   decltype(&::cupsServer) cupsServer;
   decltype(&::cupsStartDocument) cupsStartDocument;
   decltype(&::cupsWriteRequestData) cupsWriteRequestData;
   decltype(&::httpClose) httpClose;
   decltype(&::httpConnect2) httpConnect2;
   decltype(&::httpFlushWrite) httpFlushWrite;
+  decltype(&::ippDelete) ippDelete;
+  decltype(&::ippGetStatusCode) ippGetStatusCode;
   decltype(&::ippPort) ippPort;
 };
 

@@ -11,13 +11,14 @@ class PrintJob {
   virtual ~PrintJob() = default;
   // Hands the bytes to the print service before it returns; 57 when they cannot go.
   virtual void send(std::string_view bytes) = 0;
-  // Ends the job so that it prints; `quietly` ignores a failure (57 otherwise).
+  // Ends the job so that it prints; `quietly` ignores a failure (57 otherwise, also for a
+  // job that the service lost before it was complete).
   virtual void finish(bool quietly) = 0;
 };
 
 // A raw job on the CUPS destination named LPTn, or for printer 1 without one, on the
 // default destination: 24 when there is no such destination or no print service, 57 when
-// the service refuses the job.
+// the service refuses the job. A printer target starts it at its first byte.
 std::unique_ptr<PrintJob> startCupsJob(int printer);
 
 }  // namespace toolrate

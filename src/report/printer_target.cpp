@@ -11,7 +11,7 @@ constexpr std::string_view kPrinterLineEnd = "\r\n";
 
 class PrinterTarget : public ReportTarget {
  public:
-  explicit PrinterTarget(std::unique_ptr<PrintJob> job) : job_(std::move(job)) {}
+  explicit PrinterTarget(PrintJobStart start) : start_(std::move(start)) {}
 
   // The item with the printer's own line ends worked in, sent as one piece.
   void write(std::string_view item) override {
@@ -21,35 +21,44 @@ class PrinterTarget : public ReportTarget {
       bytes += byte;
       if (++column_ == kPrinterWidth) breakLine(bytes);
     }
-    job_->send(bytes);
+    send(bytes);
   }
 
   void endLine() override {
     column_ = 0;
-    job_->send(kPrinterLineEnd);
+    send(kPrinterLineEnd);
   }
 
   std::uint16_t column() const override { return column_; }
-  void close(bool quietly) override { job_->finish(quietly); }
+  void close(bool quietly) override {
+    if (job_) job_->finish(quietly);
+  }
 
  private:
+  void send(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (!job_) job_ = start_();
+    job_->send(bytes);
+  }
+
   void breakLine(std::string& bytes) {
     bytes += kPrinterLineEnd;
     column_ = 0;
   }
 
-  std::unique_ptr<PrintJob> job_;
+  PrintJobStart start_;
+  std::unique_ptr<PrintJob> job_;  // none until the first byte
   std::uint16_t column_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportTarget> makePrinterTarget(std::unique_ptr<PrintJob> job) {
-  return std::make_unique<PrinterTarget>(std::move(job));
+std::unique_ptr<ReportTarget> makePrinterTarget(PrintJobStart start) {
+  return std::make_unique<PrinterTarget>(std::move(start));
 }
 
 std::unique_ptr<ReportTarget> openPrinterTarget(int printer) {
-  return makePrinterTarget(startCupsJob(printer));
+  return makePrinterTarget([printer] { return startCupsJob(printer); });
 }
 
 }  // namespace toolrate

@@ -1,7 +1,8 @@
 """The report printed through LPT1:-LPT3: by the built program, driven through a pipe, on a
 print server that the test starts privately: the bytes each job carries, the printer's
-80-character line, a run that ends early, and the failures (no server, no destination, a
-queue that refuses, a server that dies mid-job)."""
+80-character line, a run that ends early, and the failures, each at the first byte the report
+sends or at its close (no server, no destination, a queue that refuses, a server that dies
+mid-job or before the job is complete)."""
 
 import os
 import shutil
@@ -16,6 +17,7 @@ from test_report_file import FIRST_RANGE, HEADER, SECOND_RANGE
 
 BINARY = os.environ["TOOLRATE_BINARY"]
 RUN_TIMEOUT = 60  # seconds; a run of a few ranges takes well under one
+FPM_QUESTION = b"Enter the FPM You Wish to Use? 80"
 
 
 def replies(name, *rest, material="4140 STEEL DRILL"):
@@ -80,7 +82,7 @@ class DefaultDestinationTest(ServerTest):
 
     def test_queue_that_refuses_jobs_is_57(self):
         result = self.print_report(replies("LPT3:", "0.125", "0.002", "0"), status=57)
-        self.assertIn(b"Error 57  at pgm-ctr: 112 ", result.stderr)
+        self.assertIn(b"Error 57  at pgm-ctr: 115 ", result.stderr)  # the header's first write
 
 
 class NamedDestinationTest(ServerTest):
@@ -93,8 +95,9 @@ class NamedDestinationTest(ServerTest):
 
     def test_printer_without_a_destination_is_24(self):
         result = self.print_report(replies("LPT3:", "0.125", "0.002", "0"), status=24)
-        self.assertIn(b"Error 24  at pgm-ctr: 112", result.stdout)
-        self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
+        self.assertIn(FPM_QUESTION, result.stdout)
+        self.assertIn(b"Error 24  at pgm-ctr: 115", result.stdout)
+        self.assertIn(b"Error 24  at pgm-ctr: 115 ", result.stderr)
 
 
 class OpenJobTest(unittest.TestCase):
@@ -123,29 +126,38 @@ class OpenJobTest(unittest.TestCase):
         self.assertEqual(program.returncode, 0, errors)
         self.assertEqual(self.cups.next_job("LPT1"), HEADER + FIRST_RANGE)
 
-    def test_server_dying_mid_job_is_57(self):
-        program = self.start_program(b"0\n1\n4140 STEEL DRILL\nLPT1:\n")
-        self.cups.wait_for_request("Create-Job")
-        time.sleep(0.3)  # the document's start follows the job at once
+    def test_server_dying_mid_table_is_57_at_the_next_write(self):
+        program = self.start_program(replies("LPT1:"))
+        self.cups.wait_for_document(HEADER)
         self.cups.kill()
-        _, errors = program.communicate(b"80\n0.125\n0.002\n0\n", timeout=RUN_TIMEOUT)
+        _, errors = program.communicate(b"0.125\n0.002\n0\n", timeout=RUN_TIMEOUT)
         self.assertEqual(program.returncode, 57, errors)
-        self.assertIn(b"Error 57  at pgm-ctr: 115 ", errors)  # the header's first write
+        self.assertIn(b"Error 57  at pgm-ctr: 208 ", errors)  # the first row's first write
+
+    def test_server_dying_before_the_last_reply_is_57_at_the_close(self):
+        # Every row reached the server, but the job it was making is gone.
+        program = self.start_program(replies("LPT1:", "0.125", "0.002"))
+        self.cups.wait_for_document(HEADER + FIRST_RANGE)
+        self.cups.kill()
+        _, errors = program.communicate(b"0\n", timeout=RUN_TIMEOUT)
+        self.assertEqual(program.returncode, 57, errors)
+        self.assertIn(b"Error 57  at pgm-ctr: 405 ", errors)
 
 
 class NoServerTest(unittest.TestCase):
-    def test_no_print_server_is_24_through_the_end_of_the_run(self):
+    def test_no_print_server_is_24_at_the_first_byte(self):
         env = {**os.environ, "CUPS_SERVER": "/nonexistent/toolrate-test/cups.sock"}
         for name in ("LPT1:", "LPT2:", "LPT3:"):
             with self.subTest(name=name):
                 result = run_program(replies(name, "0.125", "0.002", "0"), env)
                 self.assertEqual(result.returncode, 24, result.stderr)
-                # The error report stands on the screen as the last line, and once more
-                # on standard error after it.
-                self.assertTrue(result.stdout.rstrip().endswith(b"Error 24  at pgm-ctr: 112"),
+                # The FPM question is still asked; the header's first write fails. The error
+                # report stands on the screen as the last line, and once more on standard
+                # error after it.
+                self.assertIn(FPM_QUESTION, result.stdout)
+                self.assertTrue(result.stdout.rstrip().endswith(b"Error 24  at pgm-ctr: 115"),
                                 result.stdout[-200:])
-                self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
-
+                self.assertIn(b"Error 24  at pgm-ctr: 115 ", result.stderr)
 
     def test_print_library_that_cannot_be_loaded_is_24(self):
         # A library of the right name without any of the print functions in it.
@@ -160,7 +172,7 @@ class NoServerTest(unittest.TestCase):
             env = {**os.environ, "LD_LIBRARY_PATH": folder}
             result = run_program(replies("LPT1:", "0.125", "0.002", "0"), env)
         self.assertEqual(result.returncode, 24, result.stderr)
-        self.assertIn(b"Error 24  at pgm-ctr: 112 ", result.stderr)
+        self.assertIn(b"Error 24  at pgm-ctr: 115 ", result.stderr)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
-// The printer's own 80-character line over a recording print job, and the failures of
-// opening a printer when no print service answers.
+// The printer's own 80-character line over a recording print job, the job started at the
+// first byte, and the failure of that byte when no print service answers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,8 +36,11 @@ class PrinterLineTest : public ::testing::Test {
 
   std::vector<std::string> sends;
   std::vector<bool> finishes;
-  std::unique_ptr<ReportTarget> printer =
-      makePrinterTarget(std::make_unique<RecordingJob>(sends, finishes));
+  int starts = 0;
+  std::unique_ptr<ReportTarget> printer = makePrinterTarget([this] {
+    ++starts;
+    return std::make_unique<RecordingJob>(sends, finishes);
+  });
 };
 
 std::string run(char c, std::size_t n) {
@@ -90,10 +93,27 @@ TEST_F(PrinterLineTest, ColumnCarriesAcrossItemsUntilTheLineEnd) {
   EXPECT_EQ(printed(), "         DIA.      SPEED     FEED\r\n");
 }
 
+TEST_F(PrinterLineTest, JobStartsAtTheFirstByteAndOnlyOnce) {
+  printer->write("");
+  EXPECT_EQ(starts, 0);
+  printer->write("A");
+  printer->endLine();
+  printer->write("B");
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(printed(), "A\r\nB");
+}
+
 TEST_F(PrinterLineTest, CloseFinishesTheJobAsAsked) {
+  printer->write("A");
   printer->close(true);
   printer->close(false);
   EXPECT_EQ(finishes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PrinterLineTest, ReportThatSentNothingLeavesNoJob) {
+  printer->close(false);
+  EXPECT_EQ(starts, 0);
+  EXPECT_TRUE(finishes.empty());
 }
 
 // Points the print service's library, loaded when a printer opens, at a socket where nothing
@@ -104,9 +124,13 @@ class NoPrintService : public ::testing::Test {
   void TearDown() override { unsetenv("CUPS_SERVER"); }
 };
 
-TEST_F(NoPrintService, EveryPrinterIs24) {
-  for (int printer : {1, 2, 3})
-    EXPECT_EQ(runErrorOf([&] { openPrinterTarget(printer); }), 24) << "LPT" << printer << ":";
+TEST_F(NoPrintService, EveryPrinterOpensAndIs24AtItsFirstByte) {
+  for (int unit : {1, 2, 3}) {
+    std::unique_ptr<ReportTarget> printer;
+    EXPECT_EQ(runErrorOf([&] { printer = openPrinterTarget(unit); }), std::nullopt);
+    EXPECT_EQ(runErrorOf([&] { printer->write("x"); }), 24) << "LPT" << unit << ":";
+    EXPECT_EQ(runErrorOf([&] { printer->close(false); }), std::nullopt) << "LPT" << unit << ":";
+  }
 }
 
 }  // namespace
