@@ -67,12 +67,15 @@ void writeTable(ReportFile& report, long rows) {
 // Keeps every write request's bytes, to replay them with bare write(2) calls.
 class CapturingFileSystem : public FileSystem {
  public:
-  int createFile(const std::string&) override { return 3; }
+  int openFile(const std::string&) override { return 3; }
+  int lockFile(int) override { return 0; }
+  int truncateFile(int) override { return 0; }
   long writeFile(int, std::string_view bytes) override {
     bytes_.append(bytes);
     sizes_.push_back(static_cast<unsigned>(bytes.size()));
     return static_cast<long>(bytes.size());
   }
+  long linkCount(int) override { return 1; }
   int closeFile(int) override { return 0; }
 
   const std::string& bytes() const { return bytes_; }

@@ -1,9 +1,14 @@
 #include "report/disk_target.h"
 
+#include <cerrno>
+
 #include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
+
+constexpr std::uint16_t kInUseCode = 55;    // another run holds the report's lock
+constexpr std::uint16_t kRemovedCode = 53;  // the report lost its name while it was written
 
 class DiskTarget : public ReportTarget {
  public:
@@ -25,11 +30,20 @@ class DiskTarget : public ReportTarget {
 
   std::uint16_t column() const override { return column_; }
 
+  // A report whose file was removed while it was written is gone although every write
+  // succeeded: that is a failure, not a finished report.
   void close(bool quietly) override {
     const int fd = fd_;
     fd_ = -1;  // closed whatever close(2) says: the descriptor is gone either way
+    if (quietly) {
+      files_.closeFile(fd);
+      return;
+    }
+    const long links = files_.linkCount(fd);  // asked while the descriptor still stands
     const int result = files_.closeFile(fd);
-    if (result < 0 && !quietly) raiseRunError(fileErrorCode(-result));
+    if (links == 0) raiseRunError(kRemovedCode);
+    if (links < 0) raiseRunError(fileErrorCode(static_cast<int>(-links)));
+    if (result < 0) raiseRunError(fileErrorCode(-result));
   }
 
  private:
@@ -45,12 +59,23 @@ class DiskTarget : public ReportTarget {
   std::uint16_t column_ = 0;  // wraps like the 16-bit counter it stands for
 };
 
+// The descriptor of a file that this run alone now holds, emptied.
+int openLocked(FileSystem& files, const std::string& path) {
+  const int fd = files.openFile(path);
+  if (fd < 0) raiseRunError(fileErrorCode(-fd));
+  int result = files.lockFile(fd);
+  if (result == 0) result = files.truncateFile(fd);
+  if (result < 0) {
+    files.closeFile(fd);
+    raiseRunError(result == -EWOULDBLOCK ? kInUseCode : fileErrorCode(-result));
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<ReportTarget> openDiskTarget(FileSystem& files, const std::string& path) {
-  const int fd = files.createFile(path);
-  if (fd < 0) raiseRunError(fileErrorCode(-fd));
-  return std::make_unique<DiskTarget>(files, fd);
+  return std::make_unique<DiskTarget>(files, openLocked(files, path));
 }
 
 }  // namespace toolrate

@@ -1,5 +1,6 @@
 // The report as a disk file: each item one write request of exactly its bytes, CR LF line
-// ends, the column counted in bytes since the last line end.
+// ends, the column counted in bytes since the last line end. The file is locked exclusively
+// while the run holds it, so that two runs never write into one report.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,9 @@
 
 namespace toolrate {
 
-// Creates the file empty (replacing one of that name); a refusal ends the run.
+// Opens the file, takes its lock and only then empties it (replacing the contents of a file
+// of that name). A refusal ends the run; a file that another run holds ends it with error 55
+// and is left as it was.
 std::unique_ptr<ReportTarget> openDiskTarget(FileSystem& files, const std::string& path);
 
 }  // namespace toolrate

@@ -1,6 +1,8 @@
 #include "report/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,25 +11,47 @@
 namespace toolrate {
 namespace {
 
+// Retries a call that a signal cut short before it did anything; -errno for a refusal.
+template <class Call>
+long retried(Call call) {
+  long result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result < 0 ? -errno : result;
+}
+
 class SystemFileSystem : public FileSystem {
  public:
-  int createFile(const std::string& path) override {
-    // The mode is the ordinary one for a user's file; the umask narrows it.
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? -errno : fd;
+  int openFile(const std::string& path) override {
+    // No O_TRUNC: the file is cut only once its lock is held. The mode is the ordinary one
+    // for a user's file; the umask narrows it.
+    return static_cast<int>(retried(
+        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666); }));
+  }
+
+  int lockFile(int fd) override {
+    return static_cast<int>(retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
+  }
+
+  int truncateFile(int fd) override {
+    // A FIFO or a device has no length to cut, and open(2) with O_TRUNC leaves them alone
+    // too: only a regular file is truncated.
+    struct stat info {};
+    if (::fstat(fd, &info) < 0) return -errno;
+    if (!S_ISREG(info.st_mode)) return 0;
+    return static_cast<int>(retried([&] { return ::ftruncate(fd, 0); }));
   }
 
   long writeFile(int fd, std::string_view bytes) override {
     // A signal that arrives before anything was taken is not a refusal; anything taken
     // stays taken, and a partial count goes back as it is.
-    ssize_t taken;
-    do {
-      taken = ::write(fd, bytes.data(), bytes.size());
-    } while (taken < 0 && errno == EINTR);
-    return taken < 0 ? -errno : static_cast<long>(taken);
+    return retried([&] { return ::write(fd, bytes.data(), bytes.size()); });
+  }
+
+  long linkCount(int fd) override {
+    struct stat info {};
+    return ::fstat(fd, &info) < 0 ? -errno : static_cast<long>(info.st_nlink);
   }
 
   int closeFile(int fd) override {

@@ -1,6 +1,6 @@
 // The file-system calls of the report channel behind one small interface, so that a test can
-// make a create fail or a write come up short, and the one table that turns the platform's
-// errno values into the program's error codes.
+// make an open, a lock or a write fail, and the one table that turns the platform's errno
+// values into the program's error codes.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,25 @@ namespace toolrate {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Creates `path` empty for writing, replacing a file of that name: a descriptor, or -errno.
-  virtual int createFile(const std::string& path) = 0;
+  // Opens `path` for writing, creating it empty when there is none; an existing file keeps
+  // its contents until truncateFile, so that a file another run holds is never touched.
+  // A descriptor, or -errno.
+  virtual int openFile(const std::string& path) = 0;
+  // Takes the file's exclusive lock without waiting: 0, or -errno (-EWOULDBLOCK when another
+  // open file holds it).
+  virtual int lockFile(int fd) = 0;
+  // Cuts the file to zero length: 0, or -errno.
+  virtual int truncateFile(int fd) = 0;
   // One write request: the number of bytes taken (possibly fewer than given), or -errno.
   virtual long writeFile(int fd, std::string_view bytes) = 0;
+  // The number of names the open file still has in the file system (0 once it was removed),
+  // or -errno.
+  virtual long linkCount(int fd) = 0;
   // 0, or -errno.
   virtual int closeFile(int fd) = 0;
 };
 
-// The real calls: open(2), write(2) and close(2).
+// The real calls: open(2), flock(2), ftruncate(2), write(2), fstat(2) and close(2).
 FileSystem& systemFileSystem();
 
 // The error code for a refusal the file system reported as `errnoValue`.

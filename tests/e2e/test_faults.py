@@ -144,8 +144,9 @@ class FileSystemFullTest(FaultTestCase):
 
 class ReportDirectoryRemovedTest(FaultTestCase):
     def test_directory_removed_after_the_report_is_created(self):
-        # The open report outlives its name on Linux: the run goes on and ends normally, and
-        # nothing is made again where the directory was.
+        # The open report outlives its name on Linux: the run goes on to its end, where the
+        # lost report is error 53 at the closing step, and nothing is made again where the
+        # directory was.
         directory = self.workdir / "reports"
         directory.mkdir()
         report = directory / "R.TXT"
@@ -153,7 +154,8 @@ class ReportDirectoryRemovedTest(FaultTestCase):
         wait_until(lambda: size_of(report) >= header_write_ends()[-1], "the header", program)
         shutil.rmtree(directory)
         status = self.finish(program, replies("0.125", "0.002", "1", "0.25", "0.004", "0"))
-        self.assertEqual(status, 0, program.stderr.read())
+        self.assertEqual(status, 53)
+        self.assertIn(b"Error 53  at pgm-ctr: 405 ", program.stderr.read())
         self.assertFalse(directory.exists())
         self.assertEqual(os.listdir(self.workdir), [])
 

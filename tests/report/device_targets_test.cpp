@@ -55,7 +55,7 @@ TEST_F(DeviceTargetsTest, ScreenTargetWritesAtTheCursorWithoutABreakTest) {
   EXPECT_EQ(screen.cursorRow(), 2);
   EXPECT_EQ(screen.cursorColumn(), 6);
   EXPECT_EQ(hooks.breakTests, 0);
-  EXPECT_TRUE(files.created.empty());
+  EXPECT_TRUE(files.opened.empty());
 }
 
 TEST_F(DeviceTargetsTest, ScreenTargetStartsAnItemThatDoesNotFitOnAFreshRow) {
@@ -87,7 +87,7 @@ TEST_F(DeviceTargetsTest, NullTargetCreatesAndWritesNothing) {
   report.nextZone();
   report.endLine();
   report.closeReport();
-  EXPECT_TRUE(files.created.empty());
+  EXPECT_TRUE(files.opened.empty());
   EXPECT_TRUE(files.writes.empty());
   EXPECT_EQ(screen.rowText(1), std::string(80, ' '));
 }
@@ -103,7 +103,7 @@ TEST_F(DeviceTargetsTest, KeyboardTargetRefusesEveryWriteWithError54) {
   for (const auto& [name, write] : writes) EXPECT_EQ(runErrorOf(write), 54) << name;
   EXPECT_TRUE(report.isOpen());
   report.closeReport();  // closing sends nothing and cannot fail
-  EXPECT_TRUE(files.created.empty());
+  EXPECT_TRUE(files.opened.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The report channel on the real file system: names as created, replacing a file, the
-// refusals that end the run, and a disk that fills up in the middle of a write.
+// refusals that end the run, a report that another run holds or that is removed while it is
+// written, and a disk that fills up in the middle of a write.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -102,6 +103,38 @@ TEST_F(DiskFileTest, ReadOnlyFileIsError75) {
   std::filesystem::permissions(dir.file("LOCKED.TXT"), std::filesystem::perms::owner_read);
   EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("locked.txt")); }), 75);
   EXPECT_EQ(readFile(dir.file("LOCKED.TXT")), "kept");
+}
+
+TEST_F(DiskFileTest, ReportThatAnotherRunHoldsIsError55AndStaysWhole) {
+  report.openReport(dir.file("shared.txt"));
+  report.writeText("first run");
+  ReportFile second(screen);
+  EXPECT_EQ(runErrorOf([&] { second.openReport(dir.file("shared.txt")); }), 55);
+  report.endLine();
+  report.closeReport();
+  EXPECT_EQ(readFile(dir.file("SHARED.TXT")), "first run\r\n");
+
+  second.openReport(dir.file("shared.txt"));  // free again once the first run let go
+  EXPECT_EQ(readFile(dir.file("SHARED.TXT")), "");
+}
+
+TEST_F(DiskFileTest, ReportRemovedWhileWrittenIsError53) {
+  std::filesystem::create_directory(dir.file("jobs"));
+  report.openReport(dir.file("jobs/gone.txt"));
+  report.writeText("rows");
+  std::filesystem::remove_all(dir.file("jobs"));
+  report.writeText("more rows");  // an unlinked file still takes every write
+  EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 53);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("jobs")));
+}
+
+TEST_F(DiskFileTest, NameThatLeadsToADeviceWritesToItWithoutCuttingIt) {
+  // /dev/null has no length to cut: the report goes there as open(2) would send it.
+  std::filesystem::create_symlink("/dev/null", dir.file("SINK"));
+  report.openReport(dir.file("sink"));
+  report.writeText("into nothing");
+  report.closeReport();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("SINK")));
 }
 
 TEST_F(DiskFileTest, TooManyOpenFilesIsError67) {

@@ -71,7 +71,7 @@ TEST_F(ReportFileTest, ReopeningReplacesTheFileAndStartsAtColumnZero) {
   report.writeText("12345");
   report.openReport("second");
   report.nextZone();
-  EXPECT_EQ(files.created, (Writes{"FIRST", "SECOND"}));
+  EXPECT_EQ(files.opened, (Writes{"FIRST", "SECOND"}));
   EXPECT_EQ(files.contents, std::string(14, ' '));
   EXPECT_EQ(files.openFiles, 1);
 }
@@ -85,10 +85,65 @@ TEST_F(ReportFileTest, RefusedCreateEndsTheRunWithItsCode) {
                {ENFILE, 67}, {ENOMEM, 7},   {ENOSPC, 61}, {EDQUOT, 61},
                {EIO, 57},    {EXDEV, 74},   {ELOOP, 51},  {ENAMETOOLONG, 51}};
   for (const Case& c : cases) {
-    files.createError = c.error;
+    files.openError = c.error;
     EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code) << "errno " << c.error;
     EXPECT_FALSE(report.isOpen()) << "errno " << c.error;
   }
+}
+
+TEST_F(ReportFileTest, FileIsEmptiedOnlyOnceItsLockIsHeld) {
+  files.contents = "old";
+  report.openReport("report.txt");
+  EXPECT_EQ(files.calls, (Writes{"open REPORT.TXT", "lock", "truncate"}));
+  EXPECT_EQ(files.contents, "");
+}
+
+TEST_F(ReportFileTest, ReportThatAnotherRunHoldsIsError55AndLeftAsItWas) {
+  files.contents = "the other run's rows";
+  files.lockError = EWOULDBLOCK;
+  EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), 55);
+  EXPECT_EQ(files.calls, (Writes{"open REPORT.TXT", "lock", "close"}));
+  EXPECT_EQ(files.contents, "the other run's rows");
+  EXPECT_TRUE(files.writes.empty());
+  EXPECT_FALSE(report.isOpen());
+}
+
+TEST_F(ReportFileTest, RefusedLockOrTruncateEndsTheRunWithItsCode) {
+  struct Case {
+    int lockError;
+    int truncateError;
+    std::uint16_t code;
+  } cases[] = {{ENOLCK, 0, 51}, {0, EIO, 57}, {0, EPERM, 75}, {0, EFBIG, 61}};
+  for (const Case& c : cases) {
+    files.lockError = c.lockError;
+    files.truncateError = c.truncateError;
+    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code)
+        << "lock errno " << c.lockError << ", truncate errno " << c.truncateError;
+    EXPECT_EQ(files.openFiles, 0) << "the descriptor is closed again";
+  }
+}
+
+TEST_F(ReportFileTest, ReportRemovedWhileWrittenIsError53AtClose) {
+  report.openReport("report.txt");
+  report.writeText("rows");
+  files.links = 0;
+  EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 53);
+  EXPECT_EQ(files.closes, 1);
+  EXPECT_FALSE(report.isOpen());
+}
+
+TEST_F(ReportFileTest, RemovedReportAtTheEndOfARunIsClosedQuietly) {
+  report.openReport("report.txt");
+  files.links = 0;
+  EXPECT_EQ(runErrorOf([&] { report.closeQuietly(); }), std::nullopt);
+  EXPECT_EQ(files.closes, 1);
+}
+
+TEST_F(ReportFileTest, LinkCountThatCannotBeReadEndsTheRunWithItsCode) {
+  report.openReport("report.txt");
+  files.statError = EIO;
+  EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
+  EXPECT_EQ(files.closes, 1);
 }
 
 TEST_F(ReportFileTest, ShortWriteIsError61AndKeepsWhatFitted) {
