@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ class RecordingFileSystem : public FileSystem {
     return result;
   }
   long writeFile(int fd, std::string_view bytes) override {
-    if (fd != kDescriptor) return -9;  // EBADF: a write after close, or to nothing
+    if (fd != kDescriptor) return -EBADF;  // a write after close, or to nothing
     writes.emplace_back(bytes);
     if (writeError) return -writeError;
     const std::size_t taken = std::min(bytes.size(), capacity - contents.size());
@@ -69,7 +70,7 @@ class RecordingFileSystem : public FileSystem {
  private:
   int answer(const char* call, int fd, int error) {
     calls.emplace_back(call);
-    if (fd != kDescriptor) return -9;
+    if (fd != kDescriptor) return -EBADF;
     return error ? -error : 0;
   }
 };
