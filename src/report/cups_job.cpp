@@ -19,7 +19,7 @@ std::string destinationFor(const CupsLibrary& cups, int printer) {
   const std::string own = "LPT" + std::to_string(printer);
   cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
   if (!dest && printer == 1) dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) raiseRunError(24);  // nothing answers on that port
+  if (!dest) raiseRunError(RunError::DeviceTimeout);  // nothing answers on that port
   std::string name = dest->name;
   cups.cupsFreeDests(1, dest);
   return name;
@@ -38,7 +38,7 @@ class CupsJob : public PrintJob {
     // Without the flush libcups would keep small writes in its buffer.
     if (cups_.cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
         cups_.httpFlushWrite(http_) < 0)
-      raiseRunError(57);
+      raiseRunError(RunError::DeviceFault);
   }
 
   void finish(bool quietly) override {
@@ -46,7 +46,7 @@ class CupsJob : public PrintJob {
     const ipp_status_t status = cups_.cupsFinishDocument(http_, destination_.c_str());
     cups_.httpClose(http_);
     http_ = nullptr;
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && !quietly) raiseRunError(57);
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE && !quietly) raiseRunError(RunError::DeviceFault);
   }
 
  private:
@@ -68,19 +68,21 @@ struct ConnectionGuard {
 
 std::unique_ptr<PrintJob> startCupsJob(int printer) {
   const CupsLibrary* library = cupsLibrary();
-  if (!library) raiseRunError(24);  // no client library, so no print service either
+  // No client library, so no print service either.
+  if (!library) raiseRunError(RunError::DeviceTimeout);
   const CupsLibrary& cups = *library;
   const std::string destination = destinationFor(cups, printer);
   ConnectionGuard connection{
       cups, cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                               cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
-  if (!connection.http) raiseRunError(24);
+  if (!connection.http) raiseRunError(RunError::DeviceTimeout);
   const int job = cups.cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
-  if (job == 0) raiseRunError(57);  // refused: stopped, not accepting, not allowed
+  // Refused: the destination is stopped, not accepting or not allowed.
+  if (job == 0) raiseRunError(RunError::DeviceFault);
   if (cups.cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_RAW,
                              1) != HTTP_STATUS_CONTINUE) {
     cups.cupsCancelJob2(connection.http, destination.c_str(), job, 0);  // no empty job left behind
-    raiseRunError(57);
+    raiseRunError(RunError::DeviceFault);
   }
   auto started = std::make_unique<CupsJob>(cups, connection.http, destination);
   connection.http = nullptr;

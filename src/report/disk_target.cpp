@@ -37,7 +37,7 @@ class DiskTarget : public ReportTarget {
   void send(std::string_view bytes) {
     const long taken = files_.writeFile(fd_, bytes);
     if (taken < 0) raiseRunError(fileErrorCode(static_cast<int>(-taken)));
-    if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(kShortWriteCode);
+    if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(RunError::DiskFull);
   }
 
   FileSystem& files_;

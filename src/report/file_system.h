@@ -3,9 +3,10 @@
 // errno values into the program's error codes.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/error_codes.h"
 
 namespace toolrate {
 
@@ -23,10 +24,7 @@ class FileSystem {
 // The real calls: open(2), write(2) and close(2).
 FileSystem& systemFileSystem();
 
-// The error code for a refusal the file system reported as `errnoValue`.
-std::uint16_t fileErrorCode(int errnoValue);
-
-// The error code of a write that the file system took only in part (disk full).
-inline constexpr std::uint16_t kShortWriteCode = 61;
+// The run-time error for a refusal the file system reported as `errnoValue`.
+RunError fileErrorCode(int errnoValue);
 
 }  // namespace toolrate

@@ -39,26 +39,29 @@ TEST(ExactArithmeticTest, FaultsGiveTheirCodesAtTheStep) {
   struct Case {
     const char* name;
     float (*step)();
-    std::uint16_t code;
+    RunError error;
   };
   const Case cases[] = {
-      {"x / 0", [] { return storeQuotient(kSomeStep, opaque(1), opaque(0)); }, kDivisionByZero},
+      {"x / 0", [] { return storeQuotient(kSomeStep, opaque(1), opaque(0)); },
+       RunError::DivisionByZero},
       {"-x / -0", [] { return storeQuotient(kSomeStep, opaque(-3), opaque(-0.0L)); },
-       kDivisionByZero},
-      {"0 / 0", [] { return storeQuotient(kSomeStep, opaque(0), opaque(0)); }, kDivisionByZero},
+       RunError::DivisionByZero},
+      {"0 / 0", [] { return storeQuotient(kSomeStep, opaque(0), opaque(0)); },
+       RunError::DivisionByZero},
       {"quotient too large for a float",
-       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40L)); }, kOverflow},
+       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40L)); }, RunError::Overflow},
       {"sum too large for a float", [] { return storeSingle(kSomeStep, opaque(3e38L) + 1e38L); },
-       kOverflow},
+       RunError::Overflow},
       {"negative sum too large", [] { return storeSingle(kSomeStep, opaque(-3e38L) - 1e38L); },
-       kOverflow},
-      {"extended overflow", [] { return storeSingle(kSomeStep, opaque(kLargest) * 2); }, kOverflow},
+       RunError::Overflow},
+      {"extended overflow", [] { return storeSingle(kSomeStep, opaque(kLargest) * 2); },
+       RunError::Overflow},
       {"inf - inf", [] { return storeSingle(kSomeStep, opaque(kInfinity) - kInfinity); },
-       kInvalidOperation},
+       RunError::InvalidArgument},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultOf(c.step), c.code);
+    EXPECT_EQ(faultOf(c.step), errorNumber(c.error));
   }
 }
 
