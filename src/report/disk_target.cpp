@@ -1,5 +1,6 @@
 #include "report/disk_target.h"
 
+#include "report/errno_errors.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -29,14 +30,14 @@ class DiskTarget : public ReportTarget {
     const int fd = fd_;
     fd_ = -1;  // closed whatever close(2) says: the descriptor is gone either way
     const int result = files_.closeFile(fd);
-    if (result < 0 && !quietly) raiseRunError(fileErrorCode(-result));
+    if (result < 0 && !quietly) raiseRunError(errorForErrno(FailedCall::DiskWrite, -result));
   }
 
  private:
   // One write request; whatever part of it the file system took stays in the file.
   void send(std::string_view bytes) {
     const long taken = files_.writeFile(fd_, bytes);
-    if (taken < 0) raiseRunError(fileErrorCode(static_cast<int>(-taken)));
+    if (taken < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, static_cast<int>(-taken)));
     if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(RunError::DiskFull);
   }
 
@@ -49,7 +50,7 @@ class DiskTarget : public ReportTarget {
 
 std::unique_ptr<ReportTarget> openDiskTarget(FileSystem& files, const std::string& path) {
   const int fd = files.createFile(path);
-  if (fd < 0) raiseRunError(fileErrorCode(-fd));
+  if (fd < 0) raiseRunError(errorForErrno(FailedCall::DiskCreate, -fd));
   return std::make_unique<DiskTarget>(files, fd);
 }
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace toolrate {
 namespace {
@@ -36,37 +35,11 @@ class SystemFileSystem : public FileSystem {
   }
 };
 
-// errno to the program's codes, by the meaning of the condition.
-constexpr std::pair<int, RunError> kErrorCodes[] = {
-    {ENOENT, RunError::PathNotFound},
-    {ENOTDIR, RunError::PathNotFound},  // a file stands where a directory should
-    {EACCES, RunError::AccessDenied},
-    {EPERM, RunError::AccessDenied},
-    {EISDIR, RunError::AccessDenied},   // a directory of that name
-    {ETXTBSY, RunError::AccessDenied},  // a program that is running
-    {EROFS, RunError::WriteProtected},
-    {EMFILE, RunError::TooManyFiles},
-    {ENFILE, RunError::TooManyFiles},
-    {ENOMEM, RunError::OutOfMemory},
-    {ENOSPC, RunError::DiskFull},
-    {EDQUOT, RunError::DiskFull},  // the user's share of it
-    {EFBIG, RunError::DiskFull},   // the file-size limit
-    {EIO, RunError::DeviceFault},
-    {EXDEV, RunError::NotSameDevice},
-};
-
 }  // namespace
 
 FileSystem& systemFileSystem() {
   static SystemFileSystem files;
   return files;
-}
-
-RunError fileErrorCode(int errnoValue) {
-  for (const auto& [value, code] : kErrorCodes) {
-    if (value == errnoValue) return code;
-  }
-  return RunError::OtherFailure;
 }
 
 }  // namespace toolrate

@@ -1,12 +1,9 @@
 // The file-system calls of the report channel behind one small interface, so that a test can
-// make a create fail or a write come up short, and the one table that turns the platform's
-// errno values into the program's error codes.
+// make a create fail or a write come up short.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "runtime/error_codes.h"
 
 namespace toolrate {
 
@@ -23,8 +20,5 @@ class FileSystem {
 
 // The real calls: open(2), write(2) and close(2).
 FileSystem& systemFileSystem();
-
-// The run-time error for a refusal the file system reported as `errnoValue`.
-RunError fileErrorCode(int errnoValue);
 
 }  // namespace toolrate

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "report/errno_errors.h"
 #include "runtime/run_ending.h"
 #include "runtime/signals.h"
 
@@ -19,19 +20,6 @@ namespace {
 
 // A wait for the line is cut into slices so that a terminating signal still ends the run.
 constexpr int kWaitSliceMs = 100;
-
-RunError openFailureCode(int error) {
-  switch (error) {
-    case EBUSY:
-      return RunError::InUse;  // another process set the line exclusive
-    case EACCES:
-    case EPERM:
-      return RunError::AccessDenied;
-    default:
-      // ENOENT, ENXIO, ENODEV, EIO: the machine has no such line.
-      return RunError::DeviceUnavailable;
-  }
-}
 
 speed_t speedCode(int speed) {
   constexpr struct {
@@ -113,7 +101,7 @@ void applySerialSettings(termios& tio, const SerialSettings& settings) {
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
                                              const SerialSettings& settings) {
   FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (guard.fd < 0) raiseRunError(openFailureCode(errno));
+  if (guard.fd < 0) raiseRunError(errorForErrno(FailedCall::SerialOpen, errno));
   termios tio{};
   // A device without terminal attributes is not a serial line.
   if (tcgetattr(guard.fd, &tio) != 0) raiseRunError(RunError::DeviceUnavailable);
