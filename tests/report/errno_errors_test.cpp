@@ -10,34 +10,22 @@
 namespace toolrate {
 namespace {
 
+// The code of each call for an errno value.
 struct Row {
   int errnoValue;
-  RunError diskCreate;
-  RunError diskWrite;
-  RunError serialOpen;
+  int diskCreate;
+  int diskWrite;
+  int serialOpen;
 };
 
-// The errno values with a code of their own in some column; `kOtherErrno` holds the rest.
+// The errno values with a code of their own for some call; `kOtherErrno` holds the rest.
 constexpr Row kRows[] = {
-    {ENOENT, RunError::PathNotFound, RunError::PathNotFound, RunError::DeviceUnavailable},
-    {ENOTDIR, RunError::PathNotFound, RunError::PathNotFound, RunError::DeviceUnavailable},
-    {EACCES, RunError::AccessDenied, RunError::AccessDenied, RunError::AccessDenied},
-    {EPERM, RunError::AccessDenied, RunError::AccessDenied, RunError::AccessDenied},
-    {EISDIR, RunError::AccessDenied, RunError::AccessDenied, RunError::DeviceUnavailable},
-    {ETXTBSY, RunError::AccessDenied, RunError::AccessDenied, RunError::DeviceUnavailable},
-    {EROFS, RunError::WriteProtected, RunError::WriteProtected, RunError::DeviceUnavailable},
-    {EMFILE, RunError::TooManyFiles, RunError::TooManyFiles, RunError::DeviceUnavailable},
-    {ENFILE, RunError::TooManyFiles, RunError::TooManyFiles, RunError::DeviceUnavailable},
-    {ENOMEM, RunError::OutOfMemory, RunError::OutOfMemory, RunError::DeviceUnavailable},
-    {ENOSPC, RunError::DiskFull, RunError::DiskFull, RunError::DeviceUnavailable},
-    {EDQUOT, RunError::DiskFull, RunError::DiskFull, RunError::DeviceUnavailable},
-    {EFBIG, RunError::DiskFull, RunError::DiskFull, RunError::DeviceUnavailable},
-    {EIO, RunError::DeviceFault, RunError::DeviceFault, RunError::DeviceUnavailable},
-    {EXDEV, RunError::NotSameDevice, RunError::NotSameDevice, RunError::DeviceUnavailable},
-    {EBUSY, RunError::OtherFailure, RunError::OtherFailure, RunError::InUse},
+    {ENOENT, 76, 76, 68}, {ENOTDIR, 76, 76, 68}, {EACCES, 75, 75, 75}, {EPERM, 75, 75, 75},
+    {EISDIR, 75, 75, 68}, {ETXTBSY, 75, 75, 68}, {EROFS, 70, 70, 68},  {EMFILE, 67, 67, 68},
+    {ENFILE, 67, 67, 68}, {ENOMEM, 7, 7, 68},    {ENOSPC, 61, 61, 68}, {EDQUOT, 61, 61, 68},
+    {EFBIG, 61, 61, 68},  {EIO, 57, 57, 68},     {EXDEV, 74, 74, 68},  {EBUSY, 51, 51, 55},
 };
-constexpr Row kOtherErrno = {0, RunError::OtherFailure, RunError::OtherFailure,
-                             RunError::DeviceUnavailable};
+constexpr Row kOtherErrno = {0, 51, 51, 68};
 
 // Linux numbers its errno values from 1 to EHWPOISON (133); a few past it cost nothing.
 constexpr int kPastLastErrno = 160;
@@ -52,11 +40,9 @@ TEST(ErrnoErrors, EveryErrnoGivesItsCodeForEachCall) {
   for (int value = 1; value < kPastLastErrno; ++value) {
     SCOPED_TRACE(testing::Message() << "errno " << value << " (" << std::strerror(value) << ")");
     const Row& row = expectedRow(value);
-    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::DiskCreate, value)),
-              errorNumber(row.diskCreate));
-    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::DiskWrite, value)), errorNumber(row.diskWrite));
-    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::SerialOpen, value)),
-              errorNumber(row.serialOpen));
+    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::DiskCreate, value)), row.diskCreate);
+    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::DiskWrite, value)), row.diskWrite);
+    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::SerialOpen, value)), row.serialOpen);
   }
 }
 
