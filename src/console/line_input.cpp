@@ -18,7 +18,7 @@ void LineInput::askReply(std::string_view prompt) {
 float LineInput::promptNumber(std::string_view prompt) {
   askReply(prompt);
   const float value = roundToSingle(takeNumberField(reply_));
-  if (std::isinf(value)) raiseRunError(6);
+  if (std::isinf(value)) raiseRunError(RunError::Overflow);
   return value;
 }
 

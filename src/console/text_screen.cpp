@@ -34,11 +34,11 @@ void TextScreen::setTextMode() {
 
 void TextScreen::setColors(std::int16_t foreground, std::int16_t background) {
   const auto fg = static_cast<std::uint16_t>(foreground);
-  if (fg > 31) raiseRunError(5);
+  if (fg > 31) raiseRunError(RunError::InvalidArgument);
   attribute_ = static_cast<std::uint8_t>((attribute_ & kBackgroundBits) | (fg % 16) |
                                          (fg >= 16 ? kBlinkBit : 0));
   const auto bg = static_cast<std::uint16_t>(background);
-  if (bg > 15) raiseRunError(5);
+  if (bg > 15) raiseRunError(RunError::InvalidArgument);
   attribute_ = static_cast<std::uint8_t>((attribute_ & ~kBackgroundBits) | ((bg % 8) << 4));
 }
 

@@ -68,12 +68,13 @@ std::int64_t periodsIn(ToneClock::Time elapsed) {
 
 std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double duration) {
   // Written so that a NaN fails the range test too.
-  if (!(duration >= 0 && duration <= kLongestDuration)) raiseRunError(5);
+  if (!(duration >= 0 && duration <= kLongestDuration)) raiseRunError(RunError::InvalidArgument);
   if (duration == 0) return std::nullopt;
-  if (frequency < kLowestFrequency) raiseRunError(5);
+  if (frequency < kLowestFrequency) raiseRunError(RunError::InvalidArgument);
   // The default rounding mode rounds ties to even; the program never changes it.
   const long double length = std::nearbyint(duration * kPeriodsPerTick);
-  if (length > kLongestLength) raiseRunError(6);  // an integer conversion out of range
+  // Too long a tone is an integer conversion out of range.
+  if (length > kLongestLength) raiseRunError(RunError::Overflow);
   const auto divisor = static_cast<std::uint16_t>(1193182 / frequency);
   return ToneEntry{divisor, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length))};
 }

@@ -19,7 +19,6 @@ __extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kTenToThe15 = 1'000'000'000'000'000;
 constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000;
-constexpr std::uint16_t kOverflowError = 6;
 
 // ---- A 192-bit unsigned integer, just enough for m * 5^t ----------------------------------
 
@@ -156,7 +155,7 @@ DecimalForm toDecimalForm(float value) {
   const bool negative = (bits >> 31) != 0;
   const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
   const std::uint32_t fraction = bits & 0x7fffff;
-  if (biasedExponent == 0xff) raiseRunError(kOverflowError);
+  if (biasedExponent == 0xff) raiseRunError(RunError::Overflow);
   if (biasedExponent == 0 && fraction == 0) return DecimalForm{};  // either zero, unsigned
 
   // value = m * 2^e exactly; subnormals have no hidden bit.

@@ -26,7 +26,7 @@ std::string destinationFor(const CupsLibrary& cups, int printer) {
   const std::string own = "LPT" + std::to_string(printer);
   cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
   if (!dest && printer == 1) dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) raiseRunError(24);  // nothing answers on that port
+  if (!dest) raiseRunError(RunError::DeviceTimeout);  // nothing answers on that port
   std::string name = dest->name;
   cups.cupsFreeDests(1, dest);
   return name;
@@ -45,7 +45,7 @@ class CupsJob : public PrintJob {
     // Without the flush libcups would keep small writes in its buffer.
     if (cups_.cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
         cups_.httpFlushWrite(http_) < 0)
-      raiseRunError(57);
+      raiseRunError(RunError::DeviceFault);
   }
 
   // The response to the document is the service's word that it holds the whole job. A
@@ -58,7 +58,7 @@ class CupsJob : public PrintJob {
     cups_.ippDelete(response);
     cups_.httpClose(http_);
     http_ = nullptr;
-    if (!complete && !quietly) raiseRunError(57);  // the job was lost
+    if (!complete && !quietly) raiseRunError(RunError::DeviceFault);  // the job was lost
   }
 
  private:
@@ -80,19 +80,21 @@ struct ConnectionGuard {
 
 std::unique_ptr<PrintJob> startCupsJob(int printer) {
   const CupsLibrary* library = cupsLibrary();
-  if (!library) raiseRunError(24);  // no client library, so no print service either
+  // No client library, so no print service either.
+  if (!library) raiseRunError(RunError::DeviceTimeout);
   const CupsLibrary& cups = *library;
   const std::string destination = destinationFor(cups, printer);
   ConnectionGuard connection{
       cups, cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                               cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
-  if (!connection.http) raiseRunError(24);
+  if (!connection.http) raiseRunError(RunError::DeviceTimeout);
   const int job = cups.cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
-  if (job == 0) raiseRunError(57);  // refused: stopped, not accepting, not allowed
+  // Refused: the destination is stopped, not accepting or not allowed.
+  if (job == 0) raiseRunError(RunError::DeviceFault);
   if (cups.cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_RAW,
                              1) != HTTP_STATUS_CONTINUE) {
     cups.cupsCancelJob2(connection.http, destination.c_str(), job, 0);  // no empty job left behind
-    raiseRunError(57);
+    raiseRunError(RunError::DeviceFault);
   }
   auto started = std::make_unique<CupsJob>(cups, connection.http, destination);
   connection.http = nullptr;

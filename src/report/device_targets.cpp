@@ -30,12 +30,10 @@ class NullTarget : public ReportTarget {
   void close(bool) override {}
 };
 
-constexpr std::uint16_t kKeyboardWriteCode = 54;
-
 class KeyboardTarget : public ReportTarget {
  public:
-  void write(std::string_view) override { raiseRunError(kKeyboardWriteCode); }
-  void endLine() override { raiseRunError(kKeyboardWriteCode); }
+  void write(std::string_view) override { raiseRunError(RunError::WriteToKeyboard); }
+  void endLine() override { raiseRunError(RunError::WriteToKeyboard); }
   std::uint16_t column() const override { return 0; }
   void close(bool) override {}
 };

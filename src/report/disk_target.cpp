@@ -2,13 +2,11 @@
 
 #include <cerrno>
 
+#include "report/errno_errors.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
-
-constexpr std::uint16_t kInUseCode = 55;    // another run holds the report's lock
-constexpr std::uint16_t kRemovedCode = 53;  // the report lost its name while it was written
 
 class DiskTarget : public ReportTarget {
  public:
@@ -41,17 +39,17 @@ class DiskTarget : public ReportTarget {
     }
     const long links = files_.linkCount(fd);  // asked while the descriptor still stands
     const int result = files_.closeFile(fd);
-    if (links == 0) raiseRunError(kRemovedCode);
-    if (links < 0) raiseRunError(fileErrorCode(static_cast<int>(-links)));
-    if (result < 0) raiseRunError(fileErrorCode(-result));
+    if (links == 0) raiseRunError(RunError::FileNotFound);
+    if (links < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, static_cast<int>(-links)));
+    if (result < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, -result));
   }
 
  private:
   // One write request; whatever part of it the file system took stays in the file.
   void send(std::string_view bytes) {
     const long taken = files_.writeFile(fd_, bytes);
-    if (taken < 0) raiseRunError(fileErrorCode(static_cast<int>(-taken)));
-    if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(kShortWriteCode);
+    if (taken < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, static_cast<int>(-taken)));
+    if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(RunError::DiskFull);
   }
 
   FileSystem& files_;
@@ -62,12 +60,13 @@ class DiskTarget : public ReportTarget {
 // The descriptor of a file that this run alone now holds, emptied.
 int openLocked(FileSystem& files, const std::string& path) {
   const int fd = files.openFile(path);
-  if (fd < 0) raiseRunError(fileErrorCode(-fd));
+  if (fd < 0) raiseRunError(errorForErrno(FailedCall::DiskCreate, -fd));
   int result = files.lockFile(fd);
   if (result == 0) result = files.truncateFile(fd);
   if (result < 0) {
     files.closeFile(fd);
-    raiseRunError(result == -EWOULDBLOCK ? kInUseCode : fileErrorCode(-result));
+    raiseRunError(result == -EWOULDBLOCK ? RunError::InUse
+                                         : errorForErrno(FailedCall::DiskCreate, -result));
   }
   return fd;
 }

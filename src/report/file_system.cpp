@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace toolrate {
 namespace {
@@ -60,38 +59,11 @@ class SystemFileSystem : public FileSystem {
   }
 };
 
-// errno to the program's codes, by the meaning of the condition.
-constexpr std::pair<int, std::uint16_t> kErrorCodes[] = {
-    {ENOENT, 76},               // path not found
-    {ENOTDIR, 76},              // path not found: a file stands where a directory should
-    {EACCES, 75},               // access denied
-    {EPERM, 75},                // access denied
-    {EISDIR, 75},               // access denied: a directory of that name
-    {ETXTBSY, 75},              // access denied: a program that is running
-    {EROFS, 70},                // write-protected
-    {EMFILE, 67},               // too many open files
-    {ENFILE, 67},               // too many open files
-    {ENOMEM, 7},                // insufficient memory
-    {ENOSPC, kShortWriteCode},  // disk full
-    {EDQUOT, kShortWriteCode},  // disk full: the user's share of it
-    {EFBIG, kShortWriteCode},   // disk full: the file-size limit
-    {EIO, 57},                  // device fault
-    {EXDEV, 74},                // not the same device
-};
-constexpr std::uint16_t kOtherRefusal = 51;
-
 }  // namespace
 
 FileSystem& systemFileSystem() {
   static SystemFileSystem files;
   return files;
-}
-
-std::uint16_t fileErrorCode(int errnoValue) {
-  for (const auto& [value, code] : kErrorCodes) {
-    if (value == errnoValue) return code;
-  }
-  return kOtherRefusal;
 }
 
 }  // namespace toolrate

@@ -1,9 +1,7 @@
 // The file-system calls of the report channel behind one small interface, so that a test can
-// make an open, a lock or a write fail, and the one table that turns the platform's errno
-// values into the program's error codes.
+// make an open, a lock or a write fail or come up short.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,11 +30,5 @@ class FileSystem {
 
 // The real calls: open(2), flock(2), ftruncate(2), write(2), fstat(2) and close(2).
 FileSystem& systemFileSystem();
-
-// The error code for a refusal the file system reported as `errnoValue`.
-std::uint16_t fileErrorCode(int errnoValue);
-
-// The error code of a write that the file system took only in part (disk full).
-inline constexpr std::uint16_t kShortWriteCode = 61;
 
 }  // namespace toolrate

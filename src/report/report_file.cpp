@@ -13,9 +13,6 @@ namespace toolrate {
 namespace {
 
 constexpr std::uint16_t kZoneWidth = 14;
-// Writing to a channel that is not open is a fault of the caller; the run ends rather than
-// touching a target that is not there.
-constexpr std::uint16_t kNotOpenCode = 51;
 
 std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& screen,
                                          FileSystem& files) {
@@ -73,7 +70,9 @@ void ReportFile::closeQuietly() {
 }
 
 ReportTarget& ReportFile::target() {
-  if (!target_) raiseRunError(kNotOpenCode);
+  // Writing to a channel that is not open is a fault of the caller; the run ends rather than
+  // touching a target that is not there.
+  if (!target_) raiseRunError(RunError::OtherFailure);
   return *target_;
 }
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 constexpr std::size_t kDeviceNameLength = 5;
-constexpr std::uint16_t kBadNameCode = 64;
 
 struct Device {
   std::string_view name;
@@ -50,7 +49,7 @@ std::string upperCased(std::string_view text) {
 
 ReportName parseReportName(std::string_view typed) {
   const std::string_view name = typed.substr(0, kMaxNameLength);
-  if (name.empty()) raiseRunError(kBadNameCode);
+  if (name.empty()) raiseRunError(RunError::BadName);
   const std::string upper = upperCased(name);
   const std::string_view head = std::string_view(upper).substr(0, kDeviceNameLength);
   for (const Device& device : kDevices) {
@@ -58,7 +57,7 @@ ReportName parseReportName(std::string_view typed) {
       return {device.kind, device.unit, upper, upper.substr(kDeviceNameLength)};
     }
   }
-  if (name.find('\0') != std::string_view::npos) raiseRunError(kBadNameCode);
+  if (name.find('\0') != std::string_view::npos) raiseRunError(RunError::BadName);
   return {ReportTargetKind::Disk, 0, diskPath(name), {}};
 }
 

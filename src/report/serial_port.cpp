@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "report/errno_errors.h"
 #include "runtime/run_ending.h"
 #include "runtime/signals.h"
 
@@ -19,18 +20,6 @@ namespace {
 
 // A wait for the line is cut into slices so that a terminating signal still ends the run.
 constexpr int kWaitSliceMs = 100;
-
-std::uint16_t openFailureCode(int error) {
-  switch (error) {
-    case EBUSY:
-      return 55;  // another process set the line exclusive
-    case EACCES:
-    case EPERM:
-      return 75;
-    default:
-      return 68;  // ENOENT, ENXIO, ENODEV, EIO: the machine has no such line
-  }
-}
 
 speed_t speedCode(int speed) {
   constexpr struct {
@@ -112,14 +101,16 @@ void applySerialSettings(termios& tio, const SerialSettings& settings) {
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
                                              const SerialSettings& settings) {
   FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (guard.fd < 0) raiseRunError(openFailureCode(errno));
+  if (guard.fd < 0) raiseRunError(errorForErrno(FailedCall::SerialOpen, errno));
   termios tio{};
-  if (tcgetattr(guard.fd, &tio) != 0) raiseRunError(68);  // not a serial line
+  // A device without terminal attributes is not a serial line.
+  if (tcgetattr(guard.fd, &tio) != 0) raiseRunError(RunError::DeviceUnavailable);
   // flock holds against everyone, root included; TIOCEXCL keeps out other users' opens.
-  if (flock(guard.fd, LOCK_EX | LOCK_NB) != 0) raiseRunError(errno == EWOULDBLOCK ? 55 : 68);
+  if (flock(guard.fd, LOCK_EX | LOCK_NB) != 0)
+    raiseRunError(errno == EWOULDBLOCK ? RunError::InUse : RunError::DeviceUnavailable);
   ioctl(guard.fd, TIOCEXCL);
   applySerialSettings(tio, settings);
-  if (!settingsTaken(guard.fd, tio)) raiseRunError(57);
+  if (!settingsTaken(guard.fd, tio)) raiseRunError(RunError::DeviceFault);
   if (settings.suppressRts) {
     int rts = TIOCM_RTS;
     ioctl(guard.fd, TIOCMBIC, &rts);  // a line without modem controls has nothing to drop
@@ -146,8 +137,9 @@ void SerialPort::sendByte(char byte) {
       checkTerminationSignal();
       continue;
     }
-    if (written >= 0 || errno != EAGAIN) raiseRunError(57);
-    if (waitMs_ >= 0 && waitedMs >= waitMs_) raiseRunError(24);  // the line took nothing
+    if (written >= 0 || errno != EAGAIN) raiseRunError(RunError::DeviceFault);
+    // The line took nothing within its time.
+    if (waitMs_ >= 0 && waitedMs >= waitMs_) raiseRunError(RunError::DeviceTimeout);
     pollfd ready{fd_, POLLOUT, 0};
     const int slice = waitMs_ < 0 ? kWaitSliceMs : std::min(kWaitSliceMs, waitMs_ - waitedMs);
     if (poll(&ready, 1, slice) == 0) waitedMs += slice;
@@ -160,7 +152,7 @@ void SerialPort::close(bool quietly) {
   const int fd = fd_;
   fd_ = -1;
   ioctl(fd, TIOCNXCL);  // leave the line open to others again
-  if (::close(fd) != 0 && !quietly) raiseRunError(57);
+  if (::close(fd) != 0 && !quietly) raiseRunError(RunError::DeviceFault);
 }
 
 }  // namespace toolrate

@@ -29,7 +29,7 @@ class SerialTarget : public ReportTarget {
 std::unique_ptr<ReportTarget> openSerialTargetAt(const std::string& device,
                                                  std::string_view settings) {
   const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
-  if (!parsed) raiseRunError(64);
+  if (!parsed) raiseRunError(RunError::BadName);
   return std::make_unique<SerialTarget>(SerialPort::open(device, *parsed), parsed->lineFeed);
 }
 

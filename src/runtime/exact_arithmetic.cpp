@@ -5,8 +5,8 @@
 namespace toolrate {
 
 // Out of line, so that the checks of a step stay a compare and a branch.
-void raiseArithmeticFault(std::uint16_t code, std::uint32_t location) {
-  raiseRunError(code, location);
+void raiseArithmeticFault(RunError error, std::uint32_t location) {
+  raiseRunError(error, location);
 }
 
 }  // namespace toolrate

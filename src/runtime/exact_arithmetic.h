@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/error_codes.h"
+
 namespace toolrate {
 
 // The x87 extended format on x86-64: a 64-bit significand, round to nearest.
@@ -24,23 +26,19 @@ constexpr Extended constant(double value) {
   return value;
 }
 
-inline constexpr std::uint16_t kInvalidOperation = 5;
-inline constexpr std::uint16_t kOverflow = 6;
-inline constexpr std::uint16_t kDivisionByZero = 11;
-
-[[noreturn]] void raiseArithmeticFault(std::uint16_t code, std::uint32_t location);
+[[noreturn]] void raiseArithmeticFault(RunError error, std::uint32_t location);
 
 // Stores `value`, formed from finite values by additions, subtractions and multiplications.
 inline float storeSingle(std::uint32_t location, Extended value) {
   const float stored = static_cast<float>(value);
-  if (std::isinf(stored)) raiseArithmeticFault(kOverflow, location);
-  if (std::isnan(stored)) raiseArithmeticFault(kInvalidOperation, location);
+  if (std::isinf(stored)) raiseArithmeticFault(RunError::Overflow, location);
+  if (std::isnan(stored)) raiseArithmeticFault(RunError::InvalidArgument, location);
   return stored;
 }
 
 // Stores dividend / divisor, both finite. A zero divisor is error 11, 0 / 0 included.
 inline float storeQuotient(std::uint32_t location, Extended dividend, Extended divisor) {
-  if (divisor == 0) raiseArithmeticFault(kDivisionByZero, location);
+  if (divisor == 0) raiseArithmeticFault(RunError::DivisionByZero, location);
   return storeSingle(location, dividend / divisor);
 }
 

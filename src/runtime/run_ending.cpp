@@ -4,12 +4,12 @@ namespace toolrate {
 
 std::atomic<bool> breakRequested{false};
 
-void raiseRunError(std::uint16_t code) {
-  throw RunEnding::error(code);
+void raiseRunError(RunError error) {
+  throw RunEnding::error(error);
 }
 
-void raiseRunError(std::uint16_t code, std::uint32_t location) {
-  throw RunEnding::error(code, location);
+void raiseRunError(RunError error, std::uint32_t location) {
+  throw RunEnding::error(error, location);
 }
 
 }  // namespace toolrate

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "runtime/error_codes.h"
+
 namespace toolrate {
 
 // Set asynchronously by Ctrl+\ (and by SIGINT or SIGQUIT); tested and cleared only on the
@@ -17,16 +19,16 @@ struct RunEnding {
   enum class Kind { Normal, Break, Error, EndOfInput, Signal };
 
   Kind kind = Kind::Normal;
-  std::uint16_t code = 0;                 // error code, for Kind::Error
+  std::uint16_t code = 0;                 // the error's number, for Kind::Error
   std::optional<std::uint32_t> location;  // failing step, for Kind::Error
   int signal = 0;                         // for Kind::Signal
 
   static RunEnding normal() { return of(Kind::Normal); }
   static RunEnding breakKey() { return of(Kind::Break); }
   static RunEnding endOfInput() { return of(Kind::EndOfInput); }
-  static RunEnding error(std::uint16_t code, std::optional<std::uint32_t> at = {}) {
+  static RunEnding error(RunError runError, std::optional<std::uint32_t> at = {}) {
     RunEnding ending = of(Kind::Error);
-    ending.code = code;
+    ending.code = errorNumber(runError);
     ending.location = at;
     return ending;
   }
@@ -44,10 +46,10 @@ struct RunEnding {
   }
 };
 
-// Ends the run with a numbered error. The location is the step that was running: either
+// Ends the run with a run-time error. The location is the step that was running: either
 // given here or filled in by the innermost atStep() around the failing call.
-[[noreturn]] void raiseRunError(std::uint16_t code);
-[[noreturn]] void raiseRunError(std::uint16_t code, std::uint32_t location);
+[[noreturn]] void raiseRunError(RunError error);
+[[noreturn]] void raiseRunError(RunError error, std::uint32_t location);
 
 // Runs one step of the program that can fail, so that an error raised anywhere beneath it
 // is reported at this step's location.

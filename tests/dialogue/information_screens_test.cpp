@@ -245,7 +245,7 @@ TEST(ClosingScreen, ClosesTheReportAfterTheCreditsLine) {
 TEST(ClosingScreen, AFailingToneIsReportedAtItsStep) {
   class RefusingTones : public RecordingTones {
    public:
-    void playTone(std::int16_t, long double) override { raiseRunError(5); }
+    void playTone(std::int16_t, long double) override { raiseRunError(RunError::InvalidArgument); }
   };
   ScreensFixture f;
   RefusingTones tones;

@@ -27,7 +27,7 @@ TEST(ErrorReport, StandsOnAFreshRowInLightGreyOnBlackWithoutALineEnd) {
     run.screen.setColors(7, 9);
     for (int i = 0; i < c.rowsBefore; ++i) run.screen.putChars("line\r");
     run.screen.putChars("tail");
-    const RunOutcome outcome = endRun(RunEnding::error(76, 112), run.services);
+    const RunOutcome outcome = endRun(RunEnding::error(RunError::PathNotFound, 112), run.services);
     EXPECT_EQ(outcome.exitStatus, 76);
     EXPECT_EQ(outcome.errorLine, "Error 76  at pgm-ctr: 112 ");
     const std::string expected = "Error 76  at pgm-ctr: 112 ";
@@ -48,9 +48,12 @@ TEST(EndOfRun, ExitStatusOfEachEnding) {
     int status;
     bool stderrLine;
   } cases[] = {
-      {RunEnding::normal(), 0, false},         {RunEnding::breakKey(), 0, false},
-      {RunEnding::error(61, 208), 61, true},   {RunEnding::endOfInput(), 1, true},
-      {RunEnding::terminated(15), 143, false}, {RunEnding::terminated(1), 129, false},
+      {RunEnding::normal(), 0, false},
+      {RunEnding::breakKey(), 0, false},
+      {RunEnding::error(RunError::DiskFull, 208), 61, true},
+      {RunEnding::endOfInput(), 1, true},
+      {RunEnding::terminated(15), 143, false},
+      {RunEnding::terminated(1), 129, false},
   };
   for (const Case& c : cases) {
     DialogueRun run;

@@ -42,19 +42,16 @@ TEST(ExactArithmeticTest, FaultsGiveTheirCodesAtTheStep) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {"x / 0", [] { return storeQuotient(kSomeStep, opaque(1), opaque(0)); }, kDivisionByZero},
-      {"-x / -0", [] { return storeQuotient(kSomeStep, opaque(-3), opaque(-0.0L)); },
-       kDivisionByZero},
-      {"0 / 0", [] { return storeQuotient(kSomeStep, opaque(0), opaque(0)); }, kDivisionByZero},
+      {"x / 0", [] { return storeQuotient(kSomeStep, opaque(1), opaque(0)); }, 11},
+      {"-x / -0", [] { return storeQuotient(kSomeStep, opaque(-3), opaque(-0.0L)); }, 11},
+      {"0 / 0", [] { return storeQuotient(kSomeStep, opaque(0), opaque(0)); }, 11},
       {"quotient too large for a float",
-       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40L)); }, kOverflow},
+       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40L)); }, 6},
       {"sum too large for a float", [] { return storeSingle(kSomeStep, opaque(3e38L) + 1e38L); },
-       kOverflow},
-      {"negative sum too large", [] { return storeSingle(kSomeStep, opaque(-3e38L) - 1e38L); },
-       kOverflow},
-      {"extended overflow", [] { return storeSingle(kSomeStep, opaque(kLargest) * 2); }, kOverflow},
-      {"inf - inf", [] { return storeSingle(kSomeStep, opaque(kInfinity) - kInfinity); },
-       kInvalidOperation},
+       6},
+      {"negative sum too large", [] { return storeSingle(kSomeStep, opaque(-3e38L) - 1e38L); }, 6},
+      {"extended overflow", [] { return storeSingle(kSomeStep, opaque(kLargest) * 2); }, 6},
+      {"inf - inf", [] { return storeSingle(kSomeStep, opaque(kInfinity) - kInfinity); }, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,19 @@
+// The run-time error for each errno value that a report target's system call fails with.
+// One errno means different things to different calls: ENOENT on a create is a missing
+// directory, on a serial line's open a line the machine does not have.
+#pragma once
+
+#include "runtime/error_codes.h"
+
+namespace toolrate {
+
+// The calls whose errno values end the run, one column each of the errno table.
+enum class FailedCall {
+  DiskCreate,  // creating the report file
+  DiskWrite,   // a write to the report file, or the close that ends it
+  SerialOpen,  // opening a serial line's device
+};
+
+RunError errorForErrno(FailedCall call, int errnoValue);
+
+}  // namespace toolrate
