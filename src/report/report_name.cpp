@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "console/code_page.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -25,10 +26,6 @@ constexpr Device kDevices[] = {
     {"COM1:", ReportTargetKind::Serial, 1},   {"COM2:", ReportTargetKind::Serial, 2},
 };
 
-char upperCasedByte(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-}
-
 // Linux names are case-sensitive: only the file's own name is upper-cased, so that the
 // directories before it stay reachable as typed.
 std::string diskPath(std::string_view name) {
@@ -41,7 +38,8 @@ std::string diskPath(std::string_view name) {
 
 std::string upperCased(std::string_view text) {
   std::string upper(text);
-  for (char& byte : upper) byte = upperCasedByte(byte);
+  for (char& byte : upper)
+    byte = static_cast<char>(upperCasedCode(static_cast<std::uint8_t>(byte)));
   return upper;
 }
 

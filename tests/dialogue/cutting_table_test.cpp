@@ -205,7 +205,8 @@ TEST(CuttingTableTest, DiametersStepBy64thsUpTo1InchAndBy32ndsAbove) {
   }
 }
 
-// The feed that the unmended table gives: one feed step more on every row.
+// The feed that adds one feed step on every row, coarse rows too: what the fine rows must keep
+// bit for bit, and what the coarse rows of a range counted in fine steps must not do.
 std::vector<Single> plainFeeds(Single firstFeed, Single feedStep, std::size_t rows) {
   std::vector<Single> feeds{firstFeed};
   while (feeds.size() < rows) {
@@ -240,7 +241,8 @@ TEST(CuttingTableTest, FeedOfARangeAcrossTheThresholdIsLinearInTheDiameter) {
     // Each float addition may be off by half a unit in the last place.
     const auto tolerance = [](std::size_t additions) { return (additions + 1) * 1e-9; };
 
-    // Unmended, every coarse row fell one feed step further behind the straight line.
+    // Adding one feed step per coarse row would fall a further feed step behind the straight
+    // line on each of them; the ranges are long enough for that to show.
     const std::size_t coarseRows = rows.size() - c.fineRows;
     EXPECT_NEAR(linear(rows.back().diameter) - plain.back(), coarseRows * state.feedStep,
                 tolerance(rows.size()));
