@@ -38,8 +38,9 @@ std::string diskPath(std::string_view name) {
 
 std::string upperCased(std::string_view text) {
   std::string upper(text);
-  for (char& byte : upper)
+  for (char& byte : upper) {
     byte = static_cast<char>(upperCasedCode(static_cast<std::uint8_t>(byte)));
+  }
   return upper;
 }
 

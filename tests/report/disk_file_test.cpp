@@ -78,8 +78,8 @@ Unprivileged nobody() {
   return entry ? Unprivileged{entry->pw_uid, entry->pw_gid} : Unprivileged{65534, 65534};
 }
 
-// Runs `body` in a child process as an ordinary user: as it is, or as nobody when the test
-// runs as root, which every permission lets through.
+// Runs `body` in a child process as an ordinary user: the test's own, or nobody when the test
+// runs as root, whom no file mode stops.
 int inUnprivilegedChild(const Unprivileged& user, const std::function<void()>& body) {
   const bool root = ::geteuid() == 0;
   return inChild(
