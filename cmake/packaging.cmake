@@ -6,28 +6,68 @@
 
 include(GNUInstallDirs)
 
-# --- Manual page -----------------------------------------------------------------------------
+# --- Manual page, copyright and changelog ---------------------------------------------------
 
-# Installed pages are gzip-compressed, as Debian's policy asks; -n keeps the name and time out
-# of the header so that the same page always packs to the same bytes. The page is packed when
-# CMake configures, so that an install never depends on which targets were built.
-set(TOOLRATE_MAN_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/docs/toolrate.1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOOLRATE_MAN_PAGE})
 find_program(TOOLRATE_GZIP gzip)
-if(TOOLRATE_GZIP)
-  set(TOOLRATE_PACKED_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/docs/toolrate.1.gz)
-  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/docs)
-  execute_process(
-    COMMAND ${TOOLRATE_GZIP} -9 -n -c ${TOOLRATE_MAN_PAGE}
-    OUTPUT_FILE ${TOOLRATE_PACKED_MAN_PAGE}
+
+# Installs `source` into `destination` as `name`, gzip-compressed as Debian's policy asks of
+# manual pages and changelogs; -n keeps the name and time out of the header so that the same
+# file always packs to the same bytes. The file is packed when CMake configures, so that an
+# install never depends on which targets were built. Without gzip it is installed as it is.
+function(toolrate_install_packed source destination name)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  if(NOT TOOLRATE_GZIP)
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+    return()
+  endif()
+  set(packed ${CMAKE_CURRENT_BINARY_DIR}/packed/${name}.gz)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packed)
+  execute_process(COMMAND ${TOOLRATE_GZIP} -9 -n -c ${source} OUTPUT_FILE ${packed}
     RESULT_VARIABLE gzip_status)
   if(NOT gzip_status EQUAL 0)
-    message(FATAL_ERROR "gzip could not pack ${TOOLRATE_MAN_PAGE}")
+    message(FATAL_ERROR "gzip could not pack ${source}")
   endif()
-  install(FILES ${TOOLRATE_PACKED_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${TOOLRATE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packed} DESTINATION ${destination})
+endfunction()
+
+toolrate_install_packed(${CMAKE_CURRENT_SOURCE_DIR}/docs/toolrate.1 ${CMAKE_INSTALL_MANDIR}/man1
+  toolrate.1)
+
+# The changelog in Debian's format; its latest entry names the version being built.
+set(TOOLRATE_CHANGELOG ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog)
+file(STRINGS ${TOOLRATE_CHANGELOG} changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^toolrate \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "${TOOLRATE_CHANGELOG} has no entry for ${PROJECT_VERSION} at its top")
 endif()
+toolrate_install_packed(${TOOLRATE_CHANGELOG} ${CMAKE_INSTALL_DOCDIR} changelog)
+
+# The copyright file in Debian's machine-readable format, its licence text taken from LICENSE:
+# each line indented by a space, each blank line a lone ".".
+set(TOOLRATE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TOOLRATE_LICENSE})
+file(READ ${TOOLRATE_LICENSE} licence)
+string(FIND "${licence}" "Permission is hereby granted" grant_start)
+string(FIND "${licence}" "Copyright (c) " notice_start)
+if(grant_start LESS 0 OR notice_start LESS 0)
+  message(FATAL_ERROR "${TOOLRATE_LICENSE} is not the MIT licence text this build expects")
+endif()
+string(SUBSTRING "${licence}" ${grant_start} -1 licence_grant)
+string(STRIP "${licence_grant}" licence_grant)
+string(REPLACE "\n\n" "\n.\n" licence_grant "${licence_grant}")
+string(REPLACE "\n" "\n " licence_grant "${licence_grant}")
+string(SUBSTRING "${licence}" ${notice_start} -1 licence_holders)
+string(REGEX REPLACE "^Copyright \\(c\\) ([^\n]*).*" "\\1" licence_holders "${licence_holders}")
+set(TOOLRATE_COPYRIGHT ${CMAKE_CURRENT_BINARY_DIR}/packed/copyright)
+file(CONFIGURE OUTPUT ${TOOLRATE_COPYRIGHT} @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: toolrate
+
+Files: *
+Copyright: ${licence_holders}
+License: Expat
+ ${licence_grant}
+")
+install(FILES ${TOOLRATE_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- Debian package --------------------------------------------------------------------------
 

@@ -16,6 +16,11 @@ char32_t glyphOf(std::uint8_t code);
 // the code page has no such character.
 std::uint8_t codeOf(char32_t character);
 
+// The code with a-z made A-Z; every other code, those above 127 included, as it is.
+constexpr std::uint8_t upperCasedCode(std::uint8_t code) {
+  return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
+}
+
 void appendUtf8(std::string& text, char32_t character);
 
 // Code page bytes as the UTF-8 text of their glyphs.

@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <cstdlib>
 
+#include "console/code_page.h"
+
 namespace toolrate {
 
 // ---- The reply buffer ----------------------------------------------------------------------
@@ -55,10 +57,6 @@ bool isDecimalDigit(std::optional<std::uint8_t> c) {
   return digitValue(c, 10).has_value();
 }
 
-std::uint8_t upper(std::uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
-}
-
 // Takes an optional sign; true for a minus.
 bool takeSign(ReplyLine& reply) {
   const auto c = reply.peek();
@@ -88,7 +86,7 @@ void takeDigits(ReplyLine& reply, Mantissa& mantissa, bool afterPoint) {
 // no digits after it or its digits grow above the limit at any point.
 std::optional<int> takeExponent(ReplyLine& reply) {
   const auto letter = reply.peek();
-  if (!letter || (upper(*letter) != 'E' && upper(*letter) != 'D')) return 0;
+  if (!letter || (upperCasedCode(*letter) != 'E' && upperCasedCode(*letter) != 'D')) return 0;
   reply.advance();
   const bool negative = takeSign(reply);
   if (!isDecimalDigit(reply.peek())) return std::nullopt;
@@ -125,7 +123,7 @@ ExactDecimal takeDecimal(ReplyLine& reply) {
 int takeBase(ReplyLine& reply) {
   const auto letter = reply.peek();
   if (!letter) return 8;
-  switch (upper(*letter)) {
+  switch (upperCasedCode(*letter)) {
     case 'H':
       reply.advance();
       return 16;

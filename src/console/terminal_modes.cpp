@@ -21,6 +21,7 @@ struct CrashRestore {
   std::atomic<std::size_t> leaveLength{0};
 };
 CrashRestore crash;
+static_assert(decltype(crash.leaveLength)::is_always_lock_free, "read by the crash handler");
 
 // Async-signal-safe: tcsetattr and write only.
 void restoreAfterCrash() {

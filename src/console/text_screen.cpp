@@ -1,5 +1,7 @@
 #include "console/text_screen.h"
 
+#include <cassert>
+
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -81,10 +83,12 @@ void TextScreen::restoreScreen() {
 }
 
 const ScreenCell& TextScreen::cell(int row, int column) const {
+  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
   return cells_[row - 1][column - 1];
 }
 
 std::string TextScreen::rowText(int row) const {
+  assert(row >= 1 && row <= kRows);
   std::string text;
   for (const ScreenCell& c : cells_[row - 1]) text.push_back(static_cast<char>(c.ch));
   return text;

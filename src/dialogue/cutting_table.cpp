@@ -16,8 +16,8 @@ Extended stepAt(const RunState& s) {
   return Extended{s.diameter} <= kRangeThreshold ? Extended{s.fineStep} : kCoarseStep;
 }
 
-// Steps 1 to 4: the feed rise of the range spread over its steps. Returns the step that
-// the range was counted in.
+// Sets up a range: its feed rise, its count of steps, the feed step that spreads the rise over
+// them, and the first row's feed. Returns the step that the range was counted in.
 Extended setUpRange(RunState& s) {
   s.feedRise = storeSingle(location::kFeedRise, Extended{s.segmentEndFeed} - s.previousEndFeed);
   const Extended countingStep = stepAt(s);
@@ -28,7 +28,7 @@ Extended setUpRange(RunState& s) {
   return countingStep;
 }
 
-// Steps 5 to 8: the speed and feed rate at the current diameter, and the row.
+// The speed at the current diameter, held at the machine's limit, the feed rate, and the row.
 void writeRow(RunState& s, RowSink& rows) {
   s.rowRpm = storeQuotient(location::kRowRpm, Extended{s.surfaceSpeed} / kRpmFactor, s.diameter);
   if (Extended{s.maxRpm} < s.rowRpm) s.rowRpm = s.maxRpm;
@@ -36,10 +36,11 @@ void writeRow(RunState& s, RowSink& rows) {
   rows.writeReportRow({s.diameter, s.rowRpm, s.rowIpm});
 }
 
-// Step 11. Above the threshold a row adds a coarse step to the diameter, while a range that
-// began below it was counted in fine steps; there the feed rises by the ratio of the two steps
-// (exactly 2), so that it stays linear in the diameter and reaches the entered feed at the
-// entered end. Rows that add the counting step keep the plain sum, bit for bit.
+// The feed of the next row. Above the threshold a row adds a coarse step to the diameter,
+// while a range that began below it was counted in fine steps; there the feed rises by the
+// ratio of the two steps (exactly 2), so that it stays linear in the diameter and reaches the
+// entered feed at the entered end. Rows that add the counting step keep the plain sum, bit
+// for bit.
 Single nextRowFeed(const RunState& s, Extended addedStep, Extended countingStep) {
   if (addedStep == countingStep) {
     return storeSingle(location::kNextRowFeed, Extended{s.feedStep} + s.rowFeed);

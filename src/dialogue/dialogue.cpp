@@ -56,14 +56,15 @@ class Dialogue {
     return atStep(storeLocation, [&] { return s_.input.promptNumber(prompt); });
   }
 
-  // Steps 9 to 14: the machine's limit, the material, the report file and the FPM.
+  // The job's questions: the machine's limit, the material, the report file and the FPM.
   void askJob() {
     showBlankLine();
     showLine("Machine RPM Range 0-4000 Type [1]");
     showBlankLine();
     const Single rpmRangeReply =
         number(location::kRpmRangeReply, "Machine RPM Range 0-6000 Type [0]");
-    // The two tests as the program has always made them: 0.1 and above gives 4000.
+    // Below 0.1 is the 6000 RPM machine, 0.1 and above the 4000 RPM one; the second test
+    // holds for every reply that reaches it.
     if (rpmRangeReply < 0.1) {
       state_.maxRpm = 6000;
     } else if (rpmRangeReply > 0) {

@@ -79,12 +79,11 @@ void showPage(TextScreen& screen, Lines lines) {
   for (std::string_view line : lines) showLine(screen, line);
 }
 
-// 1000 * r + 50 in extended precision, rounded to the nearest whole number, ties to even.
+}  // namespace
+
 std::int16_t closingFrequency(RandomSequence& random) {
   return static_cast<std::int16_t>(std::nearbyint(1000 * random.nextRandom() + 50));
 }
-
-}  // namespace
 
 void showInformationPages(TextScreen& screen, Pauser& pauser) {
   showPage(screen, kPageOne);

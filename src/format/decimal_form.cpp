@@ -8,6 +8,7 @@
 #include "format/decimal_form.h"
 
 #include <bit>
+#include <cassert>
 #include <charconv>
 
 #include "runtime/run_ending.h"
@@ -39,6 +40,7 @@ constexpr Wide timesSmall(const Wide& a, std::uint64_t factor) {
 
 // The 64 bits of n starting at bit `shift`.
 std::uint64_t bitsFrom(const Wide& n, int shift) {
+  assert(shift >= 0 && shift < 192);
   const int limb = shift / 64;
   const int offset = shift % 64;
   std::uint64_t bits = n.limbs[limb] >> offset;
@@ -124,6 +126,7 @@ struct ScaledValue {
 
 // m * 10^t / 2^s = m * 5^t / 2^(s - t), for a result below about 10^17.
 ScaledValue scaleFraction(std::uint32_t m, int s, int t) {
+  assert(t >= 0 && t <= kMaxFivePower);
   const Wide n = timesSmall(kPowersOfFive[t], m);
   if (s <= t) return {n.limbs[0] << (t - s), false};  // exact
   const int shift = s - t;

@@ -55,7 +55,8 @@ class RoundedDigits {
   int carryStop_ = INT_MIN;  // where the round-up carry stops; none when rounding down
 };
 
-// A mask read in place, so that formatting a value copies nothing of it.
+// A mask read into its literal prefix, its one digit field and its literal suffix, in place,
+// so that formatting a value copies nothing of it.
 struct MaskLayout {
   std::string_view prefix;
   int wholePositions = 0;
@@ -95,13 +96,6 @@ std::string overflowForm(const MaskLayout& mask, const DecimalForm& form) {
 }
 
 }  // namespace
-
-MaskField parseMask(std::string_view mask) {
-  const MaskLayout layout = readMask(mask);
-  return {std::string(layout.prefix), static_cast<unsigned>(layout.wholePositions),
-          static_cast<unsigned>(layout.decimalPlaces), static_cast<unsigned>(layout.width),
-          std::string(layout.suffix)};
-}
 
 std::string formatMask(std::string_view maskText, float value) {
   const MaskLayout mask = readMask(maskText);

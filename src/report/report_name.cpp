@@ -25,10 +25,6 @@ constexpr Device kDevices[] = {
     {"COM1:", ReportTargetKind::Serial, 1},   {"COM2:", ReportTargetKind::Serial, 2},
 };
 
-char upperCasedByte(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-}
-
 // Linux names are case-sensitive: only the file's own name is upper-cased, so that the
 // directories before it stay reachable as typed. Linux names are UTF-8 text, so the code
 // page text goes to the file system as the UTF-8 of the characters it shows: a typed ü is
@@ -43,7 +39,9 @@ std::string diskPath(std::string_view name) {
 
 std::string upperCased(std::string_view text) {
   std::string upper(text);
-  for (char& byte : upper) byte = upperCasedByte(byte);
+  for (char& byte : upper) {
+    byte = static_cast<char>(upperCasedCode(static_cast<std::uint8_t>(byte)));
+  }
   return upper;
 }
 

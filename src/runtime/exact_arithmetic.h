@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "runtime/error_codes.h"
 
@@ -19,6 +20,9 @@ namespace toolrate {
 
 // The x87 extended format on x86-64: a 64-bit significand, round to nearest.
 using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "the cutting table is exact to the bit only when long double is the x87 extended "
+              "format (64-bit significand); any other long double changes its rows silently");
 
 // A decimal constant of the program, held as a double and widened exactly. Writing 0.2618L
 // instead would give a different, nearer number and change the table.

@@ -20,6 +20,11 @@ namespace {
 std::atomic<int> terminatingSignal{0};
 std::atomic<bool> endOfRunBegun{false};
 std::atomic<void (*)()> crashRestore{nullptr};
+// A handler may touch an atomic only if no lock stands behind it.
+static_assert(decltype(terminatingSignal)::is_always_lock_free);
+static_assert(decltype(endOfRunBegun)::is_always_lock_free);
+static_assert(decltype(crashRestore)::is_always_lock_free);
+static_assert(decltype(breakRequested)::is_always_lock_free);
 int wakeRead = -1;
 int wakeWrite = -1;
 

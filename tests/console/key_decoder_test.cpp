@@ -95,7 +95,7 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsOneKey) {
 
 TEST(KeyDecoderTest, EscWaitsOnlyUntilTheWaitRunsOut) {
   KeyDecoder decoder;
-  EXPECT_TRUE(decoder.feed("ab\x1b").size() == 2);
+  EXPECT_EQ(codesOf(decoder.feed("ab\x1b")), (std::vector<int>{'a', 'b'}));
   EXPECT_TRUE(decoder.pending());
   EXPECT_EQ(codesOf(decoder.timeOut()), std::vector<int>{27});
   // What follows the wait is a key of its own, not the end of a sequence.

@@ -15,11 +15,5 @@ TEST(RandomSequence, FirstValuesAreTheTopBitsOfTheState) {
   }
 }
 
-TEST(RandomSequence, ClosingToneFrequencyFromTheFirstValue) {
-  RandomSequence random;
-  const long double frequency = 1000 * random.nextRandom() + 50;
-  EXPECT_EQ(frequency, 1018.620060943067073822021484375L);
-}
-
 }  // namespace
 }  // namespace toolrate

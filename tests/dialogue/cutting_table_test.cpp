@@ -172,14 +172,14 @@ TEST(CuttingTableTest, RangeEndsAndWhereTheNextRangeStarts) {
   };
   const Case cases[] = {
       // 0.3125 lies beyond 0.301; the next range starts one step beyond the entered end.
-      {"end between steps", 0.3f, 19, 0.296875f, static_cast<Single>(0.3f + 0.015625L)},
+      {"end between steps", 0.3f, 19, 0.296875f, 0.315625f},
       {"end on a step", 0.25f, 16, 0.25f, 0.265625f},
       // 0.3115 + 0.001 lies a hair above 0.3125 and rounds to it as a float.
-      {"tolerance sum just above a step", 0.3115f, 20, 0.3125f,
-       static_cast<Single>(0.3115f + 0.015625L)},
+      {"tolerance sum just above a step", 0.3115f, 20, 0.3125f, 0.327125f},
       // Above the threshold: the diameter beyond 1.0 is 1.015625, so 1/32 is added.
       {"end at 1.0", 1.0f, 64, 1.0f, 1.03125f},
-      {"end below the first diameter", 0.005f, 1, kFine, static_cast<Single>(0.005f + 0.015625L)},
+      // The float 0.005 plus 1/64, rounded once: a unit below the float nearest 0.020625.
+      {"end below the first diameter", 0.005f, 1, kFine, 0x1.51eb84p-6f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,7 +192,6 @@ TEST(CuttingTableTest, RangeEndsAndWhereTheNextRangeStarts) {
     EXPECT_EQ(state.previousEndDiameter, c.endDiameter);
     EXPECT_EQ(state.previousEndFeed, 0.002f);
   }
-  EXPECT_FLOAT_EQ(static_cast<Single>(0.3f + 0.015625L), 0.315625f);
 }
 
 TEST(CuttingTableTest, DiametersStepBy64thsUpTo1InchAndBy32ndsAbove) {
@@ -205,7 +204,8 @@ TEST(CuttingTableTest, DiametersStepBy64thsUpTo1InchAndBy32ndsAbove) {
   }
 }
 
-// The feed that the unmended table gives: one feed step more on every row.
+// The feed that adds one feed step on every row, coarse rows too: what the fine rows must keep
+// bit for bit, and what the coarse rows of a range counted in fine steps must not do.
 std::vector<Single> plainFeeds(Single firstFeed, Single feedStep, std::size_t rows) {
   std::vector<Single> feeds{firstFeed};
   while (feeds.size() < rows) {
@@ -240,7 +240,8 @@ TEST(CuttingTableTest, FeedOfARangeAcrossTheThresholdIsLinearInTheDiameter) {
     // Each float addition may be off by half a unit in the last place.
     const auto tolerance = [](std::size_t additions) { return (additions + 1) * 1e-9; };
 
-    // Unmended, every coarse row fell one feed step further behind the straight line.
+    // Adding one feed step per coarse row would fall a further feed step behind the straight
+    // line on each of them; the ranges are long enough for that to show.
     const std::size_t coarseRows = rows.size() - c.fineRows;
     EXPECT_NEAR(linear(rows.back().diameter) - plain.back(), coarseRows * state.feedStep,
                 tolerance(rows.size()));

@@ -78,9 +78,10 @@ struct ScreensFixture {
   }
   ~ScreensFixture() { breakRequested = false; }
 
-  RunEnding closingScreen() {
+  RunEnding closingScreen() { return closingScreen(tones); }
+  RunEnding closingScreen(ToneQueue& closingTones) {
     try {
-      showClosingScreen(screen, tones, random, report, pauser);
+      showClosingScreen(screen, closingTones, random, report, pauser);
     } catch (const RunEnding& ending) {
       return ending;
     }
@@ -126,69 +127,64 @@ TEST(InformationPages, ThreePagesEachFollowedByItsPause) {
   }
 }
 
-TEST(InformationPages, PageOneLinesLandInTheirTabColumns) {
+TEST(InformationPages, LinesLandInTheirColumnsAndRows) {
+  struct Page {
+    const char* name;
+    std::vector<Placed> lines;
+    std::vector<int> blankRows;
+  };
+  const Page pages[] = {
+      {"page one: tabs to columns 17, 25, 33, 41 and 49",
+       {
+           {1, 17, "Kestavon Machine & Tool Co. INC."},
+           {2, 25, "318 Tarrow Street"},
+           {3, 33, "Holbrecht,VT 05999"},
+           {4, 41, "Voice(555) 555-0142"},
+           {5, 49, "Fax (555) 555-0178"},
+           {7, 41, "Programmed by"},
+           {8, 33, "Dana Eld Porter 9/90"},
+           {10, 25, "Toolrate.EXE"},
+           {12, 1, "Press [CTRL BREAK] to Exit"},
+       },
+       {6, 9, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+      {"page two: its 76-character line keeps to one row",
+       {
+           {3, 19, "This program is a speed and feed calculator."},
+           {5, 19, "It is based on the Machining Data Handbook."},
+           {7, 1, "The input required for program operation is."},
+           {9, 1, "1.    A copy of the Machining Data Handbook."},
+           {10, 1, "2.    FPM required."},
+           {11, 1, "3.    IPR required."},
+           {12, 1, "4.    Tool Dia increment."},
+           {14, 7, "With that information the operator can produce an output that consists"},
+           {15, 7, "of..."},
+           {17, 1, "1.    Material name."},
+           {18, 1, "2.    Machining operation."},
+           {19, 1, "3.    FPM."},
+           {20, 1, "4.    Dia."},
+           {21, 1, "5.    IPM."},
+           {22, 1, "6.    RPM."},
+       },
+       {1, 2, 4, 6, 8, 13, 16, 23, 24, 25}},
+      {"page three and its farewell",
+       {
+           {2, 3, "The program generates diameter increments of .015 up to 1 inch from"},
+           {3, 3, "1 to 2 inches the increment is .03"},
+           {5, 3, "The only known flaw is that you can not specify an increment of more"},
+           {6, 3, "that 1 inch at a time, if you do the program will not function correctly."},
+           {10, 29, "Thanks for using TOOLRATE.EXE"},
+           {11, 34, "I hope it works for you."},
+       },
+       {1, 4, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+  };
   ScreensFixture f;
   showInformationPages(f.screen, f.pauser);
-  const Snapshot& page = f.pauser.snapshots.at(0);
-  expectPlaced(page, {
-                         {1, 17, "Kestavon Machine & Tool Co. INC."},
-                         {2, 25, "318 Tarrow Street"},
-                         {3, 33, "Holbrecht,VT 05999"},
-                         {4, 41, "Voice(555) 555-0142"},
-                         {5, 49, "Fax (555) 555-0178"},
-                         {7, 41, "Programmed by"},
-                         {8, 33, "Dana Eld Porter 9/90"},
-                         {10, 25, "Toolrate.EXE"},
-                         {12, 1, "Press [CTRL BREAK] to Exit"},
-                     });
-  EXPECT_EQ(blankRows(page),
-            (std::vector<int>{6, 9, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
-}
-
-TEST(InformationPages, PageTwoKeepsItsLongLineOnOneRow) {
-  ScreensFixture f;
-  showInformationPages(f.screen, f.pauser);
-  const Snapshot& page = f.pauser.snapshots.at(1);
-  const std::string longLine =
-      "      With that information the operator can produce an output that consists";
-  ASSERT_EQ(longLine.size(), 76u);
-  EXPECT_EQ(page.rows[13], longLine + "    ");
-  expectPlaced(page, {
-                         {3, 19, "This program is a speed and feed calculator."},
-                         {5, 19, "It is based on the Machining Data Handbook."},
-                         {7, 1, "The input required for program operation is."},
-                         {9, 1, "1.    A copy of the Machining Data Handbook."},
-                         {10, 1, "2.    FPM required."},
-                         {11, 1, "3.    IPR required."},
-                         {12, 1, "4.    Tool Dia increment."},
-                         {15, 7, "of..."},
-                         {17, 1, "1.    Material name."},
-                         {18, 1, "2.    Machining operation."},
-                         {19, 1, "3.    FPM."},
-                         {20, 1, "4.    Dia."},
-                         {21, 1, "5.    IPM."},
-                         {22, 1, "6.    RPM."},
-                     });
-  EXPECT_EQ(blankRows(page), (std::vector<int>{1, 2, 4, 6, 8, 13, 16, 23, 24, 25}));
-}
-
-TEST(InformationPages, PageThreeAndItsFarewell) {
-  ScreensFixture f;
-  showInformationPages(f.screen, f.pauser);
-  const Snapshot& page = f.pauser.snapshots.at(2);
-  expectPlaced(page,
-               {
-                   {2, 3, "The program generates diameter increments of .015 up to 1 inch from"},
-                   {3, 3, "1 to 2 inches the increment is .03"},
-                   {5, 3, "The only known flaw is that you can not specify an increment of more"},
-                   {6, 3,
-                    "that 1 inch at a time, if you do the program will not function "
-                    "correctly."},
-                   {10, 29, "Thanks for using TOOLRATE.EXE"},
-                   {11, 34, "I hope it works for you."},
-               });
-  EXPECT_EQ(blankRows(page), (std::vector<int>{1, 4, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                               21, 22, 23, 24, 25}));
+  ASSERT_EQ(f.pauser.snapshots.size(), std::size(pages));
+  for (std::size_t i = 0; i < std::size(pages); ++i) {
+    SCOPED_TRACE(pages[i].name);
+    expectPlaced(f.pauser.snapshots[i], pages[i].lines);
+    EXPECT_EQ(blankRows(f.pauser.snapshots[i]), pages[i].blankRows);
+  }
 }
 
 // The pause tests no break: one pressed during page one's pause ends the run at page two's
@@ -249,13 +245,17 @@ TEST(ClosingScreen, AFailingToneIsReportedAtItsStep) {
   };
   ScreensFixture f;
   RefusingTones tones;
-  try {
-    showClosingScreen(f.screen, tones, f.random, f.report, f.pauser);
-  } catch (const RunEnding& ending) {
-    EXPECT_EQ(ending.kind, RunEnding::Kind::Error);
-    EXPECT_EQ(ending.code, 5);
-    EXPECT_EQ(ending.location, location::kClosingTone);
-  }
+  const RunEnding ending = f.closingScreen(tones);
+  EXPECT_EQ(ending.kind, RunEnding::Kind::Error);
+  EXPECT_EQ(ending.code, 5);
+  EXPECT_EQ(ending.location, location::kClosingTone);
+}
+
+// Each run's closing tone comes from the next value of the never-seeded sequence.
+TEST(ClosingScreen, ToneFrequencyFromTheNextValueOfTheSequence) {
+  RandomSequence random;
+  // 1000 * r + 50 for the first three values: 1018.62..., 251.71... and 569.52...
+  for (const int expected : {1019, 252, 570}) EXPECT_EQ(closingFrequency(random), expected);
 }
 
 }  // namespace

@@ -177,7 +177,34 @@ class DebianPackage(unittest.TestCase):
         listing = run_tool("dpkg-deb", "-c", str(self.package)).stdout.splitlines()
         files = {line.split()[-1]: line.split()[0] for line in listing if not line.startswith("d")}
         self.assertEqual(files, {"./usr/bin/toolrate": "-rwxr-xr-x",
-                                 "./usr/share/man/man1/toolrate.1.gz": "-rw-r--r--"})
+                                 "./usr/share/man/man1/toolrate.1.gz": "-rw-r--r--",
+                                 "./usr/share/doc/toolrate/copyright": "-rw-r--r--",
+                                 "./usr/share/doc/toolrate/changelog.gz": "-rw-r--r--"})
+
+    def test_copyright_grants_the_licence_of_the_source(self):
+        copyright_file = (self.root / "usr/share/doc/toolrate/copyright").read_text()
+        licence = (SOURCE_DIR / "LICENSE").read_text()
+        self.assertIn("\nCopyright: 2026 the toolrate authors\n", copyright_file)
+        self.assertIn("\nLicense: Expat\n", copyright_file)
+        # The licence text as the format holds it: each line indented, a blank line a ".".
+        body = copyright_file.split("\nLicense: Expat\n", 1)[1].splitlines()
+        held = "\n".join("" if line == " ." else line.removeprefix(" ") for line in body)
+        self.assertEqual(held.strip(), licence[licence.index("Permission is hereby"):].strip())
+
+    def test_changelog_names_the_package_version_first(self):
+        changelog = gzip.decompress(
+            (self.root / "usr/share/doc/toolrate/changelog.gz").read_bytes()).decode()
+        self.assertTrue(changelog.startswith(f"toolrate ({self.field('Version')}) "),
+                        changelog[:200])
+
+    def test_lintian_finds_no_error(self):
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed (Debian package lintian)")
+        done = subprocess.run(["lintian", "--tag-display-limit", "0", str(self.package)],
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        self.assertIn(done.returncode, (0, 1), f"lintian did not run:\n{done.stderr}")
+        errors = [line for line in done.stdout.splitlines() if line.startswith("E:")]
+        self.assertEqual(errors, [], done.stdout)
 
     def test_control_fields(self):
         architecture = run_tool("dpkg", "--print-architecture").stdout.strip()

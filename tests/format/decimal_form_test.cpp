@@ -265,9 +265,8 @@ TEST(DecimalForm, MatchesTheExactReferenceAcrossAllExponents) {
   EXPECT_EQ(failures, 0);
 }
 
-// Every one of the 2^32 patterns that is a number; about an hour of one core, so it is
-// left out of ordinary runs. To run it:
-//   format_tests --gtest_also_run_disabled_tests --gtest_filter='*EveryFloat*'
+// Every one of the 2^32 patterns that is a number, on all cores; about an hour of one core, so
+// it is left out of ordinary runs. scripts/check-every-float runs it.
 TEST(DecimalForm, DISABLED_MatchesTheExactReferenceForEveryFloat) {
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;

@@ -1,4 +1,4 @@
-// Digit masks: parsing, rounding half away from zero, alignment, signs and the overflow form.
+// Digit masks: the field, rounding half away from zero, alignment, signs and the overflow form.
 #include "format/mask_format.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +15,23 @@ constexpr const char* kDiameterMask = "##########.###";
 constexpr const char* kRpmMask = "##########";
 constexpr const char* kIpmMask = " #######.#";
 
-TEST(MaskFormat, ParsesMasks) {
+// Where the field begins and ends, seen in the text of one value.
+TEST(MaskFormat, FindsTheOneDigitFieldOfTheMask) {
   struct Case {
     const char* mask;
-    MaskField field;
+    float value;
+    const char* text;
   };
   const Case cases[] = {
-      {kDiameterMask, {"", 10, 3, 14, ""}},
-      {kRpmMask, {"", 10, 0, 10, ""}},
-      {kIpmMask, {" ", 7, 1, 9, ""}},
-      {"RPM ##.## each", {"RPM ", 2, 2, 5, " each"}},
-      {".## ", {"", 0, 2, 3, " "}},        // a point followed by "#" begins the field
-      {"Ver. #", {"Ver. ", 1, 0, 1, ""}},  // a point not followed by "#" is literal
-      {"no field", {"no field", 0, 0, 0, ""}},
-      {"", {"", 0, 0, 0, ""}},
+      {"RPM ##.## each", 1.5f, "RPM  1.50 each"},
+      {".## ", 0.5f, ".50 "},             // a point followed by "#" begins the field
+      {"Ver. #", 7.0f, "Ver. 7"},         // a point not followed by "#" is literal
+      {"no field", 1.0f, "no field%1 "},  // nothing fits a field of no positions
+      {"", 1.0f, "%1 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
-    EXPECT_EQ(parseMask(c.mask), c.field);
+    EXPECT_EQ(formatMask(c.mask, c.value), c.text);
   }
 }
 

@@ -2,6 +2,8 @@
 // refusals that end the run, a report that another run holds or that is removed while it is
 // written, and a disk that fills up in the middle of a write.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "report/report_file.h"
 #include "report/run_error.h"
@@ -30,19 +34,61 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Runs `body` in a child process under a resource limit and returns the error code it
-// ended with (0 for none), so that the limit never touches the test program itself.
-int inChildWithLimit(int resource, rlim_t limit, const std::function<void()>& body) {
+std::vector<std::filesystem::path> entriesOf(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    entries.push_back(entry.path());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+constexpr int kChildSetUpFailed = 255;
+
+// Runs `body` in a child process once `setUp` has succeeded there, and returns the error code
+// it ended with (0 for none), so that what `setUp` changes never touches the test program.
+int inChild(const std::function<bool()>& setUp, const std::function<void()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // past the size limit a write comes up short instead
-    const rlimit lowered{limit, limit};
-    if (::setrlimit(resource, &lowered) != 0) ::_exit(255);
+    if (!setUp()) ::_exit(kChildSetUpFailed);
     ::_exit(runErrorOf(body).value_or(0));
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int inChildWithLimit(int resource, rlim_t limit, const std::function<void()>& body) {
+  return inChild(
+      [&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // past the size limit a write comes up short instead
+        const rlimit lowered{limit, limit};
+        return ::setrlimit(resource, &lowered) == 0;
+      },
+      body);
+}
+
+// The unprivileged user that a test run as root becomes, so that file permissions hold.
+struct Unprivileged {
+  uid_t uid;
+  gid_t gid;
+};
+
+Unprivileged nobody() {
+  const passwd* entry = ::getpwnam("nobody");
+  return entry ? Unprivileged{entry->pw_uid, entry->pw_gid} : Unprivileged{65534, 65534};
+}
+
+// Runs `body` in a child process as an ordinary user: the test's own, or nobody when the test
+// runs as root, whom no file mode stops.
+int inUnprivilegedChild(const Unprivileged& user, const std::function<void()>& body) {
+  const bool root = ::geteuid() == 0;
+  return inChild(
+      [&] {
+        return !root ||
+               (::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0);
+      },
+      body);
 }
 
 class DiskFileTest : public ::testing::Test {
@@ -79,29 +125,44 @@ TEST_F(DiskFileTest, FileGetsTheOrdinaryModeLessTheUmask) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-TEST_F(DiskFileTest, MissingDirectoryIsError76AndCreatesNothing) {
-  EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("nowhere/report.txt")); }), 76);
-  EXPECT_FALSE(report.isOpen());
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-TEST_F(DiskFileTest, FileStandingForADirectoryIsError76) {
-  writeFile(dir.file("PLAIN"), "");
-  EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("PLAIN/report.txt")); }), 76);
-}
-
-TEST_F(DiskFileTest, DirectoryNameIsError75) {
-  std::filesystem::create_directory(dir.file("SUB"));
-  EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("sub")); }), 75);
-  EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("sub/")); }), 75);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("SUB")));
+// A name that cannot be a file ends the run and leaves the directory as it was.
+TEST_F(DiskFileTest, NamesThatCannotBeAFileAreErrors75And76) {
+  struct Case {
+    const char* name;
+    const char* existingFile;       // made before the name is tried, if not null
+    const char* existingDirectory;  // likewise
+    const char* typed;
+    int code;
+  };
+  const Case cases[] = {
+      {"missing directory", nullptr, nullptr, "nowhere/report.txt", 76},
+      {"a file standing for a directory", "PLAIN", nullptr, "PLAIN/report.txt", 76},
+      {"a directory's name", nullptr, "SUB", "sub", 75},
+      {"a directory's name with a slash", nullptr, "SUB", "sub/", 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir place;
+    if (c.existingFile) writeFile(place.file(c.existingFile), "");
+    if (c.existingDirectory) std::filesystem::create_directory(place.file(c.existingDirectory));
+    const std::vector<std::filesystem::path> before = entriesOf(place.path());
+    EXPECT_EQ(runErrorOf([&] { report.openReport(place.file(c.typed)); }), c.code);
+    EXPECT_FALSE(report.isOpen());
+    EXPECT_EQ(entriesOf(place.path()), before);
+  }
 }
 
 TEST_F(DiskFileTest, ReadOnlyFileIsError75) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write to a read-only file";
+  const Unprivileged user = nobody();
   writeFile(dir.file("LOCKED.TXT"), "kept");
   std::filesystem::permissions(dir.file("LOCKED.TXT"), std::filesystem::perms::owner_read);
-  EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("locked.txt")); }), 75);
+  if (::geteuid() == 0) {
+    // The user's own file in the user's own directory, refused only by its mode.
+    ASSERT_EQ(::chown(dir.path().c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(::chown(dir.file("LOCKED.TXT").c_str(), user.uid, user.gid), 0);
+  }
+  const int code = inUnprivilegedChild(user, [&] { report.openReport(dir.file("locked.txt")); });
+  EXPECT_EQ(code, 75);
   EXPECT_EQ(readFile(dir.file("LOCKED.TXT")), "kept");
 }
 

@@ -4,12 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/dialogue_harness.h"
 
 namespace toolrate {
 namespace {
 
 using testing::DialogueRun;
+using testing::RecordingTones;
+
+// Tones that note, at each wait for them to finish, whether the screen shows an error report.
+class ScreenWatchingTones : public RecordingTones {
+ public:
+  explicit ScreenWatchingTones(const TextScreen& screen) : screen_(screen) {}
+  void waitForTones() override {
+    bool reportShown = false;
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+      reportShown = reportShown || screen_.rowText(row).find("Error") != std::string::npos;
+    }
+    reportShownAtWait.push_back(reportShown);
+  }
+  std::vector<bool> reportShownAtWait;
+
+ private:
+  const TextScreen& screen_;
+};
 
 TEST(ErrorReport, Text) {
   EXPECT_EQ(errorReportText(11, 20), "Error 11  at pgm-ctr: 20 ");
@@ -23,11 +44,13 @@ TEST(ErrorReport, StandsOnAFreshRowInLightGreyOnBlackWithoutALineEnd) {
   } cases[] = {{0, 2}, {5, 7}, {23, 24}, {30, 24}};
   for (const Case& c : cases) {
     DialogueRun run;
+    ScreenWatchingTones tones(run.screen);
+    DialogueServices services{run.screen, run.input, run.report, tones, run.random, run.pauser};
     run.screen.setTextMode();
     run.screen.setColors(7, 9);
     for (int i = 0; i < c.rowsBefore; ++i) run.screen.putChars("line\r");
     run.screen.putChars("tail");
-    const RunOutcome outcome = endRun(RunEnding::error(RunError::PathNotFound, 112), run.services);
+    const RunOutcome outcome = endRun(RunEnding::error(RunError::PathNotFound, 112), services);
     EXPECT_EQ(outcome.exitStatus, 76);
     EXPECT_EQ(outcome.errorLine, "Error 76  at pgm-ctr: 112 ");
     const std::string expected = "Error 76  at pgm-ctr: 112 ";
@@ -37,7 +60,9 @@ TEST(ErrorReport, StandsOnAFreshRowInLightGreyOnBlackWithoutALineEnd) {
     EXPECT_EQ(run.screen.cursorRow(), c.reportRow);
     EXPECT_EQ(run.screen.cursorColumn(), static_cast<int>(expected.size()) + 1);
     EXPECT_EQ(run.screen.rowText(c.reportRow - 1).substr(0, 4), "tail");
-    EXPECT_EQ(run.tones.waits, 2);  // before the report, and in the end of the run
+    // The tones have finished before the error report appears.
+    ASSERT_FALSE(tones.reportShownAtWait.empty());
+    EXPECT_FALSE(tones.reportShownAtWait.front());
     EXPECT_TRUE(run.screen.cursorVisible());
   }
 }
