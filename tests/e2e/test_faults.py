@@ -29,6 +29,7 @@ FPM = "80"
 # around a second; every value fits its mask, so every row is four writes of 14, 10, 10, 2.
 LARGE_TABLE = ("5000", "0.002")
 ROW_WRITES = (14, 10, 10, 2)
+PAGE_SIZE = 4096
 
 
 def replies(*lines):
@@ -172,7 +173,8 @@ class ReportDirectoryRemovedTest(FaultTestCase):
 
 class KilledMidTableTest(FaultTestCase):
     """The table is written straight through, one write per text and per line end, so a kill
-    leaves the file at the end of some write: never in the middle of a field."""
+    leaves the file at the end of some write, or where the kernel cut one write at a page
+    boundary: never elsewhere in the middle of a field."""
 
     TRIALS = 12
 
@@ -192,7 +194,10 @@ class KilledMidTableTest(FaultTestCase):
                 self.assertEqual(program.wait(timeout=RUN_TIMEOUT), -signal.SIGKILL)
                 content = report.read_bytes()
                 self.assertTrue(full.startswith(content), "the file is not the start of the report")
-                self.assertIn(len(content), ends, f"cut inside a write: ...{content[-40:]!r}")
+                # A fatal signal may cut one write(2) short, but only at a page boundary.
+                at_page = len(content) % PAGE_SIZE == 0
+                self.assertTrue(len(content) in ends or at_page,
+                                f"cut inside a write: ...{content[-40:]!r}")
 
 
 class TerminatedMidTableTest(FaultTestCase):
