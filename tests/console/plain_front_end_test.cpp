@@ -84,6 +84,8 @@ TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
       {"empty lines", "\n\n", {13, 13}},
       {"last line without its end", "0\n1", {'0', 13, '1'}},
       {"other bytes as they are", "\x1b\x7f\x08\x1c\x03\xe9", {27, 127, 8, 28, 3, 0xe9}},
+      {"UTF-8 as code page codes", "ST\xc3\x84HL\xe2\x82\xac\n", {'S', 'T', 0x8e, 'H', 'L', 0, 13}},
+      {"bytes that are not UTF-8 as they are", "\x8e\xc3\n\xe2\x95", {0x8e, 0xc3, 13, 0xe2, 0x95}},
   };
   for (const auto& c : cases) {
     Pipe in;
@@ -147,6 +149,30 @@ TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
   screen.putChars(std::string(85, 'x'));
   screen.endLine();
   EXPECT_EQ(output.drain(), std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n");
+}
+
+TEST_F(PlainFrontEndTest, TranscriptHasEachRowTheCursorLeaves) {
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    std::string transcript;
+  } cases[] = {
+      {"right from column 80", std::string(79, 'y') + "\x1cZ\r", std::string(79, 'y') + "\nZ\n"},
+      {"up, and the row above ended again", "a\rb\x1e\x1e\r", "a\nb\na\n"},
+      {"up, then written on", "a\rb\x1ex\r", "a\nb\nax\n"},
+      {"down over blank rows", "a\x1f\x1f\x1f\r", "a\n\n"},
+      {"left from a blank row", "a\rb\r\x1d\r", "a\nb\nb\n"},
+      {"home", "a\rb\x0b\r", "a\nb\na\n"},
+      {"form feed", "a\rb\x0c\r", "a\nb\n\n"},
+  };
+  for (const Case& c : cases) {
+    Pipe out;
+    frontEnd = openPlainFrontEnd(input.readEnd, out.writeEnd);
+    TextScreen screen(*frontEnd);
+    screen.setTextMode();
+    screen.putChars(c.bytes);
+    EXPECT_EQ(out.drain(), c.transcript) << c.name;
+  }
 }
 
 TEST_F(PlainFrontEndTest, RestoreWritesTheUnfinishedRow) {
