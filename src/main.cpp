@@ -1,11 +1,12 @@
-// toolrate: the speed-and-feed calculator. Answers --help and --version, picks the terminal or
-// the plain front end, runs the dialogue once and turns the way the run ended into the exit
-// status.
+// toolrate: the speed-and-feed calculator. Answers --help and --version, picks the full-screen
+// or a line-mode front end, runs the dialogue once and turns the way the run ended into the
+// exit status.
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "console/front_end.h"
+#include "console/front_end_choice.h"
 #include "console/line_input.h"
 #include "console/random_sequence.h"
 #include "console/sleeping_pause.h"
@@ -37,8 +38,7 @@ int main(int argc, char** argv) {
   const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION);
   if (!answer.runDialogue) return endWithAnswer(answer);
   installSignalHandlers();
-  std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd();
-  if (!frontEnd) frontEnd = openPlainFrontEnd(0, 1);
+  std::unique_ptr<FrontEnd> frontEnd = openFrontEnd();
   std::unique_ptr<ToneQueue> tones = openSystemTones(frontEnd->bellFd());
   frontEnd->connect(*tones);
 

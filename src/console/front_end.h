@@ -39,5 +39,9 @@ class FrontEnd : public ScreenHooks, public KeySource {
 // Nothing when standard input or standard output is not a terminal.
 std::unique_ptr<FrontEnd> openTerminalFrontEnd();
 std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd);
+// A person types at the terminal on standard input while standard output is not the screen,
+// or the terminal cannot address its cursor: raw keys, the transcript on standard output, and
+// the row being typed shown on the terminal.
+std::unique_ptr<FrontEnd> openTypistFrontEnd();
 
 }  // namespace toolrate
