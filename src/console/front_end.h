@@ -39,9 +39,9 @@ class FrontEnd : public ScreenHooks, public KeySource {
 // Nothing when standard input or standard output is not a terminal.
 std::unique_ptr<FrontEnd> openTerminalFrontEnd();
 std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd);
-// A person types at the terminal on standard input while standard output is not the screen,
-// or the terminal cannot address its cursor: raw keys, the transcript on standard output, and
-// the row being typed shown on the terminal.
-std::unique_ptr<FrontEnd> openTypistFrontEnd();
+// A person types at the terminal `keyboardFd` while the transcript goes elsewhere, or the
+// terminal cannot address its cursor: raw keys, the plain transcript on `transcriptFd`, and
+// the row being typed shown on the keyboard's terminal.
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd);
 
 }  // namespace toolrate

@@ -23,7 +23,7 @@ std::unique_ptr<FrontEnd> openFrontEnd() {
     case FrontEndKind::Typist:
       break;
   }
-  return openTypistFrontEnd();
+  return openTypistFrontEnd(STDIN_FILENO, STDOUT_FILENO);
 }
 
 }  // namespace toolrate

@@ -23,9 +23,6 @@
 namespace toolrate {
 namespace {
 
-constexpr int kKeyboardFd = STDIN_FILENO;
-constexpr int kTranscriptFd = STDOUT_FILENO;
-
 // How long the row being typed waits for the transcript's reader: until the reader has taken
 // what was written, at most kReaderWait, and then kReaderSettle for it to write that out.
 constexpr std::chrono::milliseconds kReaderWait{200};
@@ -39,8 +36,8 @@ enum class DoneRows {
 };
 
 // The keyboard's own terminal, for the echo; the controlling terminal if that has no name.
-int openEchoTerminal() {
-  if (const char* name = ttyname(kKeyboardFd)) {
+int openEchoTerminal(int keyboardFd) {
+  if (const char* name = ttyname(keyboardFd)) {
     const int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return fd;
   }
@@ -62,8 +59,12 @@ std::size_t unreadBytes(int fd) {
 
 class TypistFrontEnd : public FrontEnd {
  public:
-  TypistFrontEnd(int echoFd, DoneRows doneRows, bool readerMayLag)
-      : echoFd_(echoFd), doneRows_(doneRows), readerMayLag_(readerMayLag) {
+  TypistFrontEnd(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag)
+      : keyboardFd_(keyboardFd),
+        transcriptFd_(transcriptFd),
+        echoFd_(openEchoTerminal(keyboardFd)),
+        doneRows_(doneRows),
+        readerMayLag_(readerMayLag) {
     modes_.enterRaw();
   }
   ~TypistFrontEnd() override {
@@ -118,7 +119,7 @@ class TypistFrontEnd : public FrontEnd {
   void waitForTheReader() {
     transcriptUnread_ = false;
     for (auto waited = std::chrono::milliseconds(0);
-         waited < kReaderWait && unreadBytes(kTranscriptFd) > 0; waited += kReaderStep) {
+         waited < kReaderWait && unreadBytes(transcriptFd_) > 0; waited += kReaderStep) {
       std::this_thread::sleep_for(kReaderStep);
     }
     std::this_thread::sleep_for(kReaderSettle);
@@ -133,12 +134,14 @@ class TypistFrontEnd : public FrontEnd {
     if (echoFd_ >= 0 && !bytes.empty()) writeAll(echoFd_, bytes.data(), bytes.size());
   }
 
+  int keyboardFd_;
+  int transcriptFd_;
   int echoFd_;
   DoneRows doneRows_;
   bool readerMayLag_;
-  TerminalModes modes_{kKeyboardFd, echoFd_};
-  TerminalKeys keys_{kKeyboardFd};
-  PlainTranscript transcript_{kTranscriptFd};
+  TerminalModes modes_{keyboardFd_, echoFd_};
+  TerminalKeys keys_{keyboardFd_};
+  PlainTranscript transcript_{transcriptFd_};
   LiveRow live_;
   const TextScreen* screen_ = nullptr;  // the model, for the row being typed
   bool transcriptUnread_ = false;       // rows went to a reader that may not have shown them
@@ -146,13 +149,13 @@ class TypistFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTypistFrontEnd() {
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd) {
   struct stat output {};
   const bool toPipe =
-      fstat(kTranscriptFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
-  const bool toTerminal = isatty(kTranscriptFd) == 1;
+      fstat(transcriptFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
+  const bool toTerminal = isatty(transcriptFd) == 1;
   const DoneRows doneRows = toPipe || toTerminal ? DoneRows::Transcript : DoneRows::Echo;
-  return std::make_unique<TypistFrontEnd>(openEchoTerminal(), doneRows, toPipe);
+  return std::make_unique<TypistFrontEnd>(keyboardFd, transcriptFd, doneRows, toPipe);
 }
 
 }  // namespace toolrate

@@ -1,6 +1,5 @@
 // The plain front end fed through pipes: the bytes of its input as keys, the end of input,
 // a break while it waits, and the transcript that the screen's rows make.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,41 +14,12 @@
 #include "console/text_screen.h"
 #include "runtime/run_ending.h"
 #include "runtime/signals.h"
+#include "support/pipe.h"
 
 namespace toolrate {
 namespace {
 
-class Pipe {
- public:
-  Pipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
-    readEnd = ends[0];
-    writeEnd = ends[1];
-  }
-  ~Pipe() {
-    closeWriteEnd();
-    close(readEnd);
-  }
-  void send(std::string_view bytes) {
-    ASSERT_EQ(write(writeEnd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-  void closeWriteEnd() {
-    if (writeEnd >= 0) close(writeEnd);
-    writeEnd = -1;
-  }
-  // Everything written so far, without waiting for more.
-  std::string drain() {
-    fcntl(readEnd, F_SETFL, O_NONBLOCK);
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-  }
-
-  int readEnd = -1;
-  int writeEnd = -1;
-};
+using testing::Pipe;
 
 class PlainFrontEndTest : public ::testing::Test {
  protected:
