@@ -1,6 +1,7 @@
-// The two faces of the program: a real terminal (ncursesw, raw keys) or, when standard
-// input or output is not a terminal, a plain transcript and the bytes of standard input.
-// Either one mirrors the screen model and supplies its keys.
+// The faces of the program: a real terminal (ncursesw, raw keys); when standard input is not
+// a terminal, a plain transcript and the bytes of standard input; and, for a person typing
+// while standard output goes elsewhere, raw keys with that transcript. Each one mirrors the
+// screen model and supplies its keys.
 #pragma once
 
 #include <memory>

@@ -9,12 +9,11 @@ std::string LiveRow::show(std::string_view codes, int width) {
   if (width > 0 && codes.size() >= static_cast<std::size_t>(width)) {
     codes.remove_prefix(codes.size() - static_cast<std::size_t>(width - 1));
   }
-  std::string bytes;
-  if (codes.starts_with(shown_)) {
-    bytes = utf8Of(codes.substr(shown_.size()));  // typing: only what was added
-  } else {
-    bytes = erase() + utf8Of(codes);
-  }
+  if (codes == shown_) return {};
+  // Drawn whole, not just the key typed, so that a line that something else wrote on meanwhile
+  // (a transcript reader that was late) is mended at the next key.
+  std::string bytes = codes.size() < shown_.size() ? erase() : "\r";
+  bytes += utf8Of(codes);
   shown_ = codes;
   return bytes;
 }

@@ -66,7 +66,7 @@ TEST(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
     std::string rowEnd;  // on the terminal, whose output processing makes LF a CR LF
   } cases[] = {
       {"a pipe", pipe.writeEnd, "\r    \r"},
-      {"a file", fileFd, "\u00e9\r\r\n"},
+      {"a file", fileFd, "\rQ? a\u00e9\r\r\n"},
   };
   for (const Case& c : cases) {
     PseudoTerminal tty;
@@ -77,11 +77,11 @@ TEST(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
     EXPECT_EQ(tty.shown(), "") << c.name << ": nothing drawn until a key is awaited";
     tty.type("a");
     EXPECT_EQ(frontEnd->waitKey(), 'a');
-    EXPECT_EQ(tty.shown(), "Q? ") << c.name;
+    EXPECT_EQ(tty.shown(), "\rQ? ") << c.name;
     screen.putChars("a");
     tty.type("\xc3\xa9");
     EXPECT_EQ(frontEnd->waitKey(), 0x82);
-    EXPECT_EQ(tty.shown(), "a") << c.name;
+    EXPECT_EQ(tty.shown(), "\rQ? a") << c.name;
     screen.putChars("\x82");
     screen.endLine();
     EXPECT_EQ(tty.shown(), c.rowEnd) << c.name;
