@@ -1,8 +1,12 @@
-// toolrate: the speed-and-feed calculator. Picks the terminal or the plain front end, runs
-// the dialogue once and turns the way the run ended into the exit status.
+// toolrate: the speed-and-feed calculator. Answers --help and --version, picks the full-screen
+// or a line-mode front end, runs the dialogue once and turns the way the run ended into the
+// exit status.
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "console/front_end.h"
+#include "console/front_end_choice.h"
 #include "console/line_input.h"
 #include "console/random_sequence.h"
 #include "console/sleeping_pause.h"
@@ -10,16 +14,31 @@
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
+#include "runtime/command_line.h"
 #include "runtime/end_of_run.h"
 #include "runtime/signals.h"
 #include "runtime/start_up.h"
 
-int main() {
+namespace {
+
+// An answer that ends the program before the dialogue: the usage, the version or a refusal.
+int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
+  std::fputs(answer.error.c_str(), stderr);
+  std::fputs(answer.output.c_str(), stdout);
+  // A usage that could not be written is no success.
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? answer.exitStatus : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace toolrate;
   checkStartUp();
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION);
+  if (!answer.runDialogue) return endWithAnswer(answer);
   installSignalHandlers();
-  std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd();
-  if (!frontEnd) frontEnd = openPlainFrontEnd(0, 1);
+  std::unique_ptr<FrontEnd> frontEnd = openFrontEnd();
   std::unique_ptr<ToneQueue> tones = openSystemTones(frontEnd->bellFd());
   frontEnd->connect(*tones);
 

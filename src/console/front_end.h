@@ -1,6 +1,7 @@
-// The two faces of the program: a real terminal (ncursesw, raw keys) or, when standard
-// input or output is not a terminal, a plain transcript and the bytes of standard input.
-// Either one mirrors the screen model and supplies its keys.
+// The faces of the program: a real terminal (ncursesw, raw keys); when standard input is not
+// a terminal, a plain transcript and the bytes of standard input; and, for a person typing
+// while standard output goes elsewhere, raw keys with that transcript. Each one mirrors the
+// screen model and supplies its keys.
 #pragma once
 
 #include <memory>
@@ -39,5 +40,9 @@ class FrontEnd : public ScreenHooks, public KeySource {
 // Nothing when standard input or standard output is not a terminal.
 std::unique_ptr<FrontEnd> openTerminalFrontEnd();
 std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd);
+// A person types at the terminal `keyboardFd` while the transcript goes elsewhere, or the
+// terminal cannot address its cursor: raw keys, the plain transcript on `transcriptFd`, and
+// the row being typed shown on the keyboard's terminal.
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd);
 
 }  // namespace toolrate

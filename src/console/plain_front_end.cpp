@@ -1,38 +1,31 @@
 // The front end for runs without a terminal: keys are the bytes of standard input, the
-// screen is a plain UTF-8 transcript on standard output, one line per screen row as the row
-// ends. Nothing is taken over, so there is nothing to put back.
+// screen is a plain UTF-8 transcript on standard output, one line per screen row as the
+// cursor leaves it. Nothing is taken over, so there is nothing to put back.
 #include <deque>
 #include <string>
 
-#include "console/code_page.h"
 #include "console/front_end.h"
 #include "console/input_wait.h"
-#include "runtime/run_ending.h"
+#include "console/pipe_key_decoder.h"
+#include "console/plain_transcript.h"
 #include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
 
-// A row as the transcript shows it: its glyphs without the blanks at its end.
-std::string transcriptLine(const TextScreen& screen, int row) {
-  std::string codes = screen.rowText(row);
-  const auto last = codes.find_last_not_of(std::string_view(" \0", 2));
-  codes.erase(last == std::string::npos ? 0 : last + 1);
-  return utf8Of(codes);
-}
-
 class PlainFrontEnd : public FrontEnd {
  public:
-  PlainFrontEnd(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {}
+  PlainFrontEnd(int inputFd, int outputFd) : inputFd_(inputFd), transcript_(outputFd) {}
 
   void restoreTerminal() override {}
   int bellFd() const override { return -1; }  // a bell byte would spoil the transcript
 
   void present(const TextScreen&) override { checkTerminationSignal(); }
-  void lineEnded(const TextScreen& screen, int row) override { printRow(screen, row); }
+  void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
+  void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
   void leaveTextMode(const TextScreen& screen) override {
-    if (!transcriptLine(screen, screen.cursorRow()).empty()) printRow(screen, screen.cursorRow());
+    leave(screen, screen.cursorRow(), false);
   }
 
   std::optional<std::uint8_t> takeKey() override {
@@ -49,34 +42,32 @@ class PlainFrontEnd : public FrontEnd {
   void discardPending() override { keys_.clear(); }
 
  private:
+  void leave(const TextScreen& screen, int row, bool byLineEnd) {
+    const std::string codes = transcriptCodes(screen, row);
+    if (PlainTranscript::records(codes, byLineEnd)) transcript_.write(codes);
+  }
+
   void readInput() {
     char bytes[4096];
     const ssize_t count = readAvailable(inputFd_, bytes, sizeof bytes);
-    if (count == 0) inputEnded_ = true;
-    for (ssize_t i = 0; i < count; ++i) takeByte(static_cast<std::uint8_t>(bytes[i]));
+    if (count < 0) return;
+    if (count == 0) {
+      inputEnded_ = true;
+      accept(decoder_.finish());
+      return;
+    }
+    accept(decoder_.feed({bytes, static_cast<std::size_t>(count)}));
   }
 
-  // LF, CR and CR LF each end a line: one Enter.
-  void takeByte(std::uint8_t byte) {
-    const bool lineFeedAfterReturn = byte == '\n' && afterReturn_;
-    afterReturn_ = byte == '\r';
-    if (lineFeedAfterReturn) return;
-    keys_.push_back(byte == '\n' ? kEnterKey : byte);
-  }
-
-  void printRow(const TextScreen& screen, int row) {
-    if (!outputOpen_) return;
-    const std::string line = transcriptLine(screen, row) + "\n";
-    // A transcript that takes no more is given up; the run itself goes on.
-    outputOpen_ = writeAll(outputFd_, line.data(), line.size());
+  void accept(const std::vector<std::uint8_t>& keys) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
   }
 
   int inputFd_;
-  int outputFd_;
+  PlainTranscript transcript_;
+  PipeKeyDecoder decoder_;
   std::deque<std::uint8_t> keys_;
-  bool afterReturn_ = false;
   bool inputEnded_ = false;
-  bool outputOpen_ = true;
 };
 
 }  // namespace

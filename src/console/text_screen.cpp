@@ -95,6 +95,7 @@ std::string TextScreen::rowText(int row) const {
 }
 
 void TextScreen::clearCells() {
+  hooks_.rowLeft(*this, row_);
   for (auto& row : cells_) row.fill(ScreenCell{' ', attribute_});
   row_ = 1;
   column_ = 1;
@@ -119,33 +120,30 @@ void TextScreen::putByte(std::uint8_t byte) {
       lineFeed();
       break;
     case kHome:
-      row_ = 1;
-      column_ = 1;
+      moveCursor(1, 1);
       break;
     case kFormFeed:
       clearCells();
       break;
     case kCursorRight:
       if (column_ < kColumns) {
-        ++column_;
+        moveCursor(row_, column_ + 1);
       } else if (row_ < kWindowRows) {
-        ++row_;
-        column_ = 1;
+        moveCursor(row_ + 1, 1);
       }
       break;
     case kCursorLeft:
       if (column_ > 1) {
-        --column_;
+        moveCursor(row_, column_ - 1);
       } else if (row_ > 1) {
-        --row_;
-        column_ = kColumns;
+        moveCursor(row_ - 1, kColumns);
       }
       break;
     case kCursorUp:
-      if (row_ > 1) --row_;
+      if (row_ > 1) moveCursor(row_ - 1, column_);
       break;
     case kCursorDown:
-      if (row_ < kWindowRows) ++row_;
+      if (row_ < kWindowRows) moveCursor(row_ + 1, column_);
       break;
     default:
       putCharacter(byte);
@@ -161,6 +159,12 @@ void TextScreen::putCharacter(std::uint8_t byte) {
   } else {
     lineFeed();
   }
+}
+
+void TextScreen::moveCursor(int row, int column) {
+  if (row != row_) hooks_.rowLeft(*this, row_);
+  row_ = row;
+  column_ = column;
 }
 
 void TextScreen::lineFeed() {

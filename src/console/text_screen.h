@@ -29,6 +29,9 @@ class ScreenHooks {
   virtual void present(const TextScreen&) {}
   // The cursor is about to leave `row` by a line end or a wrap: the row is complete.
   virtual void lineEnded(const TextScreen&, int /*row*/) {}
+  // The cursor is about to leave `row` some other way: by a cursor code (11, 28-31) or because
+  // the screen is cleared. The row may hold text that no line end completed.
+  virtual void rowLeft(const TextScreen&, int /*row*/) {}
   // restoreScreen: the display goes back to the mode found at start.
   virtual void leaveTextMode(const TextScreen&) {}
   // The bell character (7) was written.
@@ -69,6 +72,7 @@ class TextScreen {
   void clearCells();
   void putByte(std::uint8_t byte);
   void putCharacter(std::uint8_t byte);
+  void moveCursor(int row, int column);  // by a cursor code
   void lineFeed();  // to column 1 of the next row, scrolling on the window's last row
   void scrollWindow();
 

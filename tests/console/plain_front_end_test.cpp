@@ -1,6 +1,5 @@
 // The plain front end fed through pipes: the bytes of its input as keys, the end of input,
 // a break while it waits, and the transcript that the screen's rows make.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,41 +14,12 @@
 #include "console/text_screen.h"
 #include "runtime/run_ending.h"
 #include "runtime/signals.h"
+#include "support/pipe.h"
 
 namespace toolrate {
 namespace {
 
-class Pipe {
- public:
-  Pipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
-    readEnd = ends[0];
-    writeEnd = ends[1];
-  }
-  ~Pipe() {
-    closeWriteEnd();
-    close(readEnd);
-  }
-  void send(std::string_view bytes) {
-    ASSERT_EQ(write(writeEnd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-  void closeWriteEnd() {
-    if (writeEnd >= 0) close(writeEnd);
-    writeEnd = -1;
-  }
-  // Everything written so far, without waiting for more.
-  std::string drain() {
-    fcntl(readEnd, F_SETFL, O_NONBLOCK);
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-  }
-
-  int readEnd = -1;
-  int writeEnd = -1;
-};
+using testing::Pipe;
 
 class PlainFrontEndTest : public ::testing::Test {
  protected:
@@ -84,6 +54,8 @@ TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
       {"empty lines", "\n\n", {13, 13}},
       {"last line without its end", "0\n1", {'0', 13, '1'}},
       {"other bytes as they are", "\x1b\x7f\x08\x1c\x03\xe9", {27, 127, 8, 28, 3, 0xe9}},
+      {"UTF-8 as code page codes", "ST\xc3\x84HL\xe2\x82\xac\n", {'S', 'T', 0x8e, 'H', 'L', 0, 13}},
+      {"bytes that are not UTF-8 as they are", "\x8e\xc3\n\xe2\x95", {0x8e, 0xc3, 13, 0xe2, 0x95}},
   };
   for (const auto& c : cases) {
     Pipe in;
@@ -147,6 +119,30 @@ TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
   screen.putChars(std::string(85, 'x'));
   screen.endLine();
   EXPECT_EQ(output.drain(), std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n");
+}
+
+TEST_F(PlainFrontEndTest, TranscriptHasEachRowTheCursorLeaves) {
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    std::string transcript;
+  } cases[] = {
+      {"right from column 80", std::string(79, 'y') + "\x1cZ\r", std::string(79, 'y') + "\nZ\n"},
+      {"up, and the row above ended again", "a\rb\x1e\x1e\r", "a\nb\na\n"},
+      {"up, then written on", "a\rb\x1ex\r", "a\nb\nax\n"},
+      {"down over blank rows", "a\x1f\x1f\x1f\r", "a\n\n"},
+      {"left from a blank row", "a\rb\r\x1d\r", "a\nb\nb\n"},
+      {"home", "a\rb\x0b\r", "a\nb\na\n"},
+      {"form feed", "a\rb\x0c\r", "a\nb\n\n"},
+  };
+  for (const Case& c : cases) {
+    Pipe out;
+    frontEnd = openPlainFrontEnd(input.readEnd, out.writeEnd);
+    TextScreen screen(*frontEnd);
+    screen.setTextMode();
+    screen.putChars(c.bytes);
+    EXPECT_EQ(out.drain(), c.transcript) << c.name;
+  }
 }
 
 TEST_F(PlainFrontEndTest, RestoreWritesTheUnfinishedRow) {

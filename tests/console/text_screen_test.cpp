@@ -20,9 +20,13 @@ class CountingHooks : public ScreenHooks {
   void lineEnded(const TextScreen& screen, int row) override {
     endedRows.push_back(screen.rowText(row));
   }
+  void rowLeft(const TextScreen& screen, int row) override {
+    leftRows.push_back(std::to_string(row) + ":" + screen.rowText(row).substr(0, 3));
+  }
   int bells = 0;
   bool breakPending = false;
   std::vector<std::string> endedRows;
+  std::vector<std::string> leftRows;  // "row:its first three characters"
 };
 
 class TextScreenTest : public ::testing::Test {
@@ -239,6 +243,43 @@ TEST_F(TextScreenTest, RowsEndByLineEndsAndWraps) {
   ASSERT_EQ(hooks.endedRows.size(), 2u);
   EXPECT_EQ(hooks.endedRows[0].substr(0, 4), "one ");
   EXPECT_EQ(hooks.endedRows[1], std::string(80, 'w'));
+}
+
+// Every way the cursor leaves a row, other than a line end, says so before the row changes.
+TEST_F(TextScreenTest, RowsLeftByCursorCodesAndClears) {
+  const struct Case {
+    const char* name;
+    std::string bytes;  // written from row 2, column 1, after "one" on row 1 and "two" on row 2
+    std::vector<std::string> leftRows;
+  } cases[] = {
+      {"right from column 80", std::string(80, 'x').replace(0, 3, "two") + "\x1c", {}},
+      {"right within the row", "two\x1c\x1c", {}},
+      {"left from column 1", "\x1d", {"2:   "}},
+      {"up", "two\x1e", {"2:two"}},
+      {"down", "two\x1f\x1e", {"2:two", "3:   "}},
+      {"home", "two\x0b", {"2:two"}},
+      {"home on row 1", "\x1e\x0b", {"2:   "}},
+      {"form feed", "two\x0c", {"2:two"}},
+      {"up no further than row 1", "\x1e\x1e\x1e", {"2:   "}},
+  };
+  for (const Case& c : cases) {
+    hooks.leftRows.clear();
+    screen.clearScreen();
+    screen.putChars("one\r");
+    hooks.leftRows.clear();
+    screen.putChars(c.bytes);
+    EXPECT_EQ(hooks.leftRows, c.leftRows) << c.name;
+  }
+  // At column 80 of a row but the last, a right step leaves the row for the next one.
+  screen.clearScreen();
+  screen.putChars(std::string(79, 'r'));
+  hooks.leftRows.clear();
+  screen.putChars("\x1c\x1c");
+  EXPECT_EQ(hooks.leftRows, std::vector<std::string>{"1:rrr"});
+
+  hooks.leftRows.clear();
+  screen.clearScreen();
+  EXPECT_EQ(hooks.leftRows, std::vector<std::string>{"2:   "}) << "a clear leaves the cursor's row";
 }
 
 }  // namespace

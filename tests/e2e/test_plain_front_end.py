@@ -1,5 +1,6 @@
 """The built program with its replies on a pipe: the plain transcript on standard output,
-each line end style of the replies, and the end of input while a reply is awaited."""
+each line end style of the replies, UTF-8 and code page 437 replies, rows left by cursor
+codes, and the end of input while a reply is awaited."""
 
 import os
 import subprocess
@@ -63,6 +64,33 @@ class PlainFrontEndTest(unittest.TestCase):
         lines = run.stdout.decode("utf-8").splitlines()
         self.assertEqual(lines[-1], "Enter the Material Name and Machining Operation?",
                          "the question left waiting closes the transcript")
+
+    def test_utf8_replies_reach_the_report_as_code_page_bytes_and_the_transcript_as_utf8(self):
+        cases = [
+            ("UTF-8", "STÄHL ½".encode()),
+            ("code page 437 bytes", b"ST\x8eHL \xab"),
+            ("a byte that is not UTF-8 among UTF-8", "STÄHL".encode() + b" \xab"),
+        ]
+        for name, material in cases:
+            with self.subTest(name):
+                replies = b"\n".join([b"0", b"1", material, b"out.txt", b"80", b".125", b".002",
+                                      b"0", b""])
+                run, workdir = self.run_with(replies)
+                self.assertEqual(run.returncode, 0, f"stderr: {run.stderr!r}")
+                report = (workdir / "OUT.TXT").read_bytes()
+                self.assertTrue(report.startswith(b"    ST\x8eHL \xab "), report[:40])
+                self.assertIn("Enter the Material Name and Machining Operation? STÄHL ½",
+                              run.stdout.decode("utf-8").splitlines())
+
+    def test_row_left_by_a_cursor_code_is_in_the_transcript(self):
+        # The reply fills the material row to column 79; code 28 steps from column 80 to the
+        # next row, where Z stands.
+        run, _ = self.run_with(b"0\n0\n" + b"y" * 30 + b"\x1cZ\n")
+        self.assertEqual(run.returncode, 1, "the input ends at the file name question")
+        lines = run.stdout.decode("utf-8").splitlines()
+        material = "Enter the Material Name and Machining Operation? " + "y" * 30
+        self.assertIn(material, lines)
+        self.assertEqual(lines[lines.index(material) + 1], "Z")
 
     def test_reader_that_stops_early_leaves_the_run_to_finish(self):
         workdir = tempfile.TemporaryDirectory(prefix="toolrate-plain-")

@@ -1,0 +1,29 @@
+#include "console/front_end_choice.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace toolrate {
+
+FrontEndKind chooseFrontEnd(bool inputIsTerminal, bool outputIsTerminal, std::string_view term) {
+  if (!inputIsTerminal) return FrontEndKind::Plain;
+  if (!outputIsTerminal || term.empty() || term == "dumb") return FrontEndKind::Typist;
+  return FrontEndKind::Terminal;
+}
+
+std::unique_ptr<FrontEnd> openFrontEnd() {
+  const char* term = std::getenv("TERM");
+  switch (chooseFrontEnd(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, term ? term : "")) {
+    case FrontEndKind::Plain:
+      return openPlainFrontEnd(STDIN_FILENO, STDOUT_FILENO);
+    case FrontEndKind::Terminal:
+      if (std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd()) return frontEnd;
+      [[fallthrough]];
+    case FrontEndKind::Typist:
+      break;
+  }
+  return openTypistFrontEnd(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace toolrate

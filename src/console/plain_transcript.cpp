@@ -1,0 +1,22 @@
+#include "console/plain_transcript.h"
+
+#include "console/code_page.h"
+#include "console/input_wait.h"
+
+namespace toolrate {
+
+std::string transcriptCodes(const TextScreen& screen, int row) {
+  std::string codes = screen.rowText(row);
+  const auto last = codes.find_last_not_of(std::string_view(" \0", 2));
+  codes.erase(last == std::string::npos ? 0 : last + 1);
+  return codes;
+}
+
+void PlainTranscript::write(std::string_view codes) {
+  if (!open_) return;
+  const std::string line = utf8Of(codes) + "\n";
+  // A transcript that takes no more is given up; the run itself goes on.
+  open_ = writeAll(fd_, line.data(), line.size());
+}
+
+}  // namespace toolrate

@@ -1,0 +1,33 @@
+// The plain record of a run on standard output: each screen row in UTF-8, without the blanks
+// at its end, as the cursor leaves it. No escape sequences, so that it reads the same in a
+// file, a pager or a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/text_screen.h"
+
+namespace toolrate {
+
+// A row as the transcript shows it: its codes without the blanks (or code 0s) at its end.
+std::string transcriptCodes(const TextScreen& screen, int row);
+
+class PlainTranscript {
+ public:
+  explicit PlainTranscript(int fd) : fd_(fd) {}
+
+  // Whether a row that the cursor leaves goes in: always after a line end, since blank rows
+  // are the dialogue's spacing; after a cursor code, a clear or the end of the run only when
+  // it holds something.
+  static bool records(std::string_view codes, bool byLineEnd) {
+    return byLineEnd || !codes.empty();
+  }
+  void write(std::string_view codes);
+
+ private:
+  int fd_;
+  bool open_ = true;
+};
+
+}  // namespace toolrate
