@@ -218,10 +218,7 @@ class ReportNameTest(InWorkDirectory):
             self.assertEqual(term.wait_for_exit(), 0)
             self.assert_only_report(term.workdir, beside=self.SESSION_FILES)
 
-    # Piped UTF-8 still reaches the dialogue as one code page character a byte, so the name
-    # holds two box-drawing glyphs for the ü; it passes once piped replies are decoded from
-    # UTF-8 as typed keys are.
-    @unittest.expectedFailure
+    # Piped UTF-8 is decoded as typed keys are, so the ü is one character, not two glyphs.
     def test_name_piped_in_utf8(self):
         result = self.run_program(replies("0.125", "0.002", "0", name=self.NAME))
         self.assertEqual(result.returncode, 0, result.stderr)
