@@ -1,8 +1,7 @@
 // The three information pages and the closing screen.
 #pragma once
 
-#include <cstdint>
-
+#include "console/pauser.h"
 #include "console/random_sequence.h"
 #include "console/text_screen.h"
 #include "console/tone_queue.h"
@@ -10,16 +9,9 @@
 
 namespace toolrate {
 
-// A pause measured in counts; it writes nothing, reads no key and tests no break.
-class Pauser {
- public:
-  virtual ~Pauser() = default;
-  virtual void countedPause(std::uint32_t count) = 0;
-};
-
 void showInformationPages(TextScreen& screen, Pauser& pauser);
 // Ends the run normally (throws RunEnding) after the credits line and the last pause.
-[[noreturn]] void showClosingScreen(TextScreen& screen, ToneQueue& tones,
-                                    RandomSequence& random, ReportFile& report, Pauser& pauser);
+[[noreturn]] void showClosingScreen(TextScreen& screen, ToneQueue& tones, RandomSequence& random,
+                                    ReportFile& report, Pauser& pauser);
 
 }  // namespace toolrate
