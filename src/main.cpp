@@ -2,6 +2,7 @@
 // the dialogue once and turns the way the run ended into the exit status.
 #include <cstdio>
 
+#include "app/end_of_run.h"
 #include "console/front_end.h"
 #include "console/line_input.h"
 #include "console/random_sequence.h"
@@ -10,7 +11,6 @@
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
-#include "runtime/end_of_run.h"
 #include "runtime/signals.h"
 #include "runtime/start_up.h"
 
