@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/end_of_run.h"
 #include "console/code_page.h"
 #include "console/line_input.h"
 #include "console/random_sequence.h"
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
-#include "runtime/end_of_run.h"
 
 namespace toolrate {
 namespace {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/end_of_run.h"
 #include "console/front_end.h"
 #include "console/front_end_choice.h"
 #include "console/line_input.h"
@@ -15,7 +16,6 @@
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
 #include "runtime/command_line.h"
-#include "runtime/end_of_run.h"
 #include "runtime/signals.h"
 #include "runtime/start_up.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "dialogue/information_screens.h"
+#include "console/pauser.h"
 
 namespace toolrate {
 

@@ -1,21 +1,13 @@
 // The three information pages and the closing screen.
 #pragma once
 
-#include <cstdint>
-
+#include "console/pauser.h"
 #include "console/random_sequence.h"
 #include "console/text_screen.h"
 #include "console/tone_queue.h"
 #include "report/report_file.h"
 
 namespace toolrate {
-
-// A pause measured in counts; it writes nothing, reads no key and tests no break.
-class Pauser {
- public:
-  virtual ~Pauser() = default;
-  virtual void countedPause(std::uint32_t count) = 0;
-};
 
 // The closing tone's frequency in hertz from the next value r of the sequence: 1000 * r + 50
 // in extended precision, rounded to the nearest whole number, ties to even.

@@ -2,12 +2,12 @@
 // with scripted keys, recording tones and pauses, and a screen that nobody watches.
 #pragma once
 
+#include "app/end_of_run.h"
 #include "console/line_input.h"
 #include "console/random_sequence.h"
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
-#include "runtime/end_of_run.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/pauser.h"
 #include "console/tone_queue.h"
-#include "dialogue/information_screens.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate::testing {

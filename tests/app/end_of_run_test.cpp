@@ -1,6 +1,6 @@
 // The end-of-run path: the error report's bytes on the screen, the exit status of each
 // ending, and the order of its steps.
-#include "runtime/end_of_run.h"
+#include "app/end_of_run.h"
 
 #include <gtest/gtest.h>
 

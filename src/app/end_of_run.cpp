@@ -1,4 +1,4 @@
-#include "runtime/end_of_run.h"
+#include "app/end_of_run.h"
 
 #include "format/free_format.h"
 #include "runtime/signals.h"
