@@ -16,6 +16,7 @@
 
 int main() {
   using namespace toolrate;
+  openClosedStandardDescriptors();
   checkStartUp();
   installSignalHandlers();
   std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd();
