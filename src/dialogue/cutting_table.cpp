@@ -55,10 +55,15 @@ void runRange(RunState& s, RowSink& rows) {
   for (;;) {
     writeRow(s, rows);
     const Extended addedStep = stepAt(s);
+    const Single rowDiameter = s.diameter;
     s.diameter = storeSingle(location::kNextDiameter, Extended{s.diameter} + addedStep);
     // Compared unrounded: as a float, the end plus the tolerance can land on a diameter
     // and drop the range's last row.
     if (Extended{s.segmentEndDiameter} + kEndTolerance <= s.diameter) return;
+    // Far from zero (beyond 2^19 inches, or far below zero after a negative range end) the
+    // step is less than half the float's spacing and rounds away: the diameter would never
+    // reach the end, and the range would write rows for ever.
+    if (s.diameter == rowDiameter) raiseArithmeticFault(kOverflow, location::kNextDiameter);
     s.rowFeed = nextRowFeed(s, addedStep, countingStep);
   }
 }
