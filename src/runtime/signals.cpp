@@ -93,6 +93,10 @@ void checkTerminationSignal() {
   if (const int signal = terminatingSignal.load()) throw RunEnding::terminated(signal);
 }
 
+bool terminationSignalArrived() {
+  return terminatingSignal.load() != 0;
+}
+
 void beginEndOfRun() {
   endOfRunBegun = true;
 }
