@@ -1,4 +1,5 @@
-// The start-up checks: the system version and the memory for the run.
+// What the run makes sure of at start: its standard descriptors, the system version and the
+// memory for the run.
 #pragma once
 
 namespace toolrate {
