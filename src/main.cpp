@@ -33,6 +33,7 @@ int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
 
 int main(int argc, char** argv) {
   using namespace toolrate;
+  openClosedStandardDescriptors();
   checkStartUp();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION);

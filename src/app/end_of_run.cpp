@@ -6,12 +6,12 @@
 namespace toolrate {
 namespace {
 
-// Nothing may cut the end of the run short: a step that fails is passed over.
+// Nothing may cut the end of the run short: a step that fails, in any way, is passed over.
 template <class Step>
 void regardless(Step&& step) {
   try {
     step();
-  } catch (const RunEnding&) {
+  } catch (...) {
   }
 }
 
@@ -37,18 +37,24 @@ std::string errorReportText(std::uint16_t code, std::uint32_t location) {
 }
 
 RunOutcome runProgram(DialogueServices& services) {
+  RunEnding ending;
   try {
     runDialogue(services);
-  } catch (const RunEnding& ending) {
-    return endRun(ending, services);
+  } catch (const RunEnding& thrown) {
+    ending = thrown;
+  } catch (...) {
+    // Thrown outside every step that can fail: no location to name.
+    ending = endingOfForeignException();
   }
+  return endRun(ending, services);
 }
 
 RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   beginEndOfRun();
   RunOutcome outcome{exitStatusOf(ending), {}};
   if (ending.kind == RunEnding::Kind::Error) {
-    outcome.errorLine = errorReportText(ending.code, ending.location.value_or(0));
+    regardless(
+        [&] { outcome.errorLine = errorReportText(ending.code, ending.location.value_or(0)); });
     regardless([&] { services.tones.waitForTones(); });
     regardless([&] {
       services.screen.setColors(7, 0);

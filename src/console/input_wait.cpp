@@ -16,11 +16,10 @@ void drainWakeFd(int wakeFd) {
   }
 }
 
-}  // namespace
-
-InputWait waitForInput(int fd, int timeoutMs) {
+// Waits for `events` on `fd` or for the signal handlers' wake-up, whichever comes first.
+InputWait waitFor(int fd, short events, int timeoutMs) {
   const int wakeFd = signalWakeFd();
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
   const int count = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
   if (count < 0) return InputWait::Woken;  // interrupted by a signal
   if (count == 0) return InputWait::TimedOut;
@@ -28,7 +27,22 @@ InputWait waitForInput(int fd, int timeoutMs) {
     drainWakeFd(wakeFd);
     return InputWait::Woken;
   }
-  return InputWait::Ready;  // readable, at its end, or failed: the read tells which
+  return InputWait::Ready;  // ready, at its end, or failed: the next call tells which
+}
+
+// Waits until `fd` takes bytes again. A break or a resize only wakes the wait; SIGTERM and
+// SIGHUP end it, so that a reader that never takes more cannot hold up the end of the run.
+bool waitForRoom(int fd) {
+  for (;;) {
+    if (terminationSignalArrived()) return false;
+    if (waitFor(fd, POLLOUT, -1) == InputWait::Ready) return true;
+  }
+}
+
+}  // namespace
+
+InputWait waitForInput(int fd, int timeoutMs) {
+  return waitFor(fd, POLLIN, timeoutMs);
 }
 
 ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
@@ -42,16 +56,17 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
   }
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
+bool writeAll(int fd, const char* bytes, std::size_t size, WriteCall write) {
   while (size > 0) {
     const ssize_t count = write(fd, bytes, size);
     if (count > 0) {
       bytes += count;
       size -= static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (count < 0 && errno != EINTR) {
+    } else if (count == 0) {
+      return false;  // a descriptor that takes nothing would be asked for ever
+    } else if (errno == EAGAIN) {
+      if (!waitForRoom(fd)) return false;
+    } else if (errno != EINTR) {
       return false;
     }
   }

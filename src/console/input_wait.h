@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
 
@@ -18,7 +19,11 @@ InputWait waitForInput(int fd, int timeoutMs);
 // nothing is there yet.
 ssize_t readAvailable(int fd, char* buffer, std::size_t size);
 
-// Writes every byte, waiting out interruptions; false when the descriptor takes no more.
-bool writeAll(int fd, const char* bytes, std::size_t size);
+// The call that writeAll makes: write(2), or a scripted one in tests.
+using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
+
+// Writes every byte, waiting out interruptions and a full descriptor; false when the
+// descriptor takes no more, or when SIGTERM or SIGHUP has arrived while it waits for room.
+bool writeAll(int fd, const char* bytes, std::size_t size, WriteCall write = ::write);
 
 }  // namespace toolrate

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/signals.h"
@@ -14,6 +16,7 @@ namespace {
 // The crash handler takes a plain function, so what it restores lives here. One terminal
 // per process; written before the restore is armed, only read by the handler.
 struct CrashRestore {
+  bool modesSaved = false;
   int inputFd = -1;
   int outputFd = -1;
   termios modes{};
@@ -25,7 +28,7 @@ static_assert(decltype(crash.leaveLength)::is_always_lock_free, "read by the cra
 
 // Async-signal-safe: tcsetattr and write only.
 void restoreAfterCrash() {
-  tcsetattr(crash.inputFd, TCSANOW, &crash.modes);
+  if (crash.modesSaved) tcsetattr(crash.inputFd, TCSANOW, &crash.modes);
   const std::size_t length = crash.leaveLength.load();
   if (length == 0) return;
   [[maybe_unused]] const ssize_t written = write(crash.outputFd, crash.leaveBytes, length);
@@ -34,7 +37,15 @@ void restoreAfterCrash() {
 }  // namespace
 
 TerminalModes::TerminalModes(int inputFd, int outputFd) : inputFd_(inputFd) {
-  tcgetattr(inputFd_, &saved_);
+  // Modes that cannot be read cannot be put back, so they are not changed either: setting
+  // raw modes made from nothing would leave the terminal unusable after the run.
+  modesSaved_ = tcgetattr(inputFd_, &saved_) == 0;
+  if (!modesSaved_) {
+    std::fprintf(stderr,
+                 "toolrate: the terminal's modes cannot be read (%s); they are left as they are\n",
+                 std::strerror(errno));
+  }
+  crash.modesSaved = modesSaved_;
   crash.inputFd = inputFd;
   crash.outputFd = outputFd;
   crash.modes = saved_;
@@ -50,14 +61,14 @@ void TerminalModes::enterRaw() {
   raw.c_cc[VTIME] = 0;
   setCrashRestore(restoreAfterCrash);
   changed_ = true;
-  tcsetattr(inputFd_, TCSANOW, &raw);
+  if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &raw);
 }
 
 void TerminalModes::restore() {
   if (!changed_) return;
   changed_ = false;
   setCrashRestore(nullptr);
-  tcsetattr(inputFd_, TCSANOW, &saved_);
+  if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &saved_);
 }
 
 void TerminalModes::setCrashLeaveBytes(std::string_view bytes) {

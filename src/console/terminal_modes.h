@@ -27,6 +27,7 @@ class TerminalModes {
  private:
   int inputFd_;
   termios saved_{};
+  bool modesSaved_ = false;  // false: the modes could not be read, and none are set
   bool changed_ = false;
 };
 

@@ -56,10 +56,15 @@ void runRange(RunState& s, RowSink& rows) {
   for (;;) {
     writeRow(s, rows);
     const Extended addedStep = stepAt(s);
+    const Single rowDiameter = s.diameter;
     s.diameter = storeSingle(location::kNextDiameter, Extended{s.diameter} + addedStep);
     // Compared unrounded: as a float, the end plus the tolerance can land on a diameter
     // and drop the range's last row.
     if (Extended{s.segmentEndDiameter} + kEndTolerance <= s.diameter) return;
+    // Far from zero (from 2^19 inches up, or far below zero after a negative range end) the
+    // step is at most half the float's spacing and rounds back: the diameter would never
+    // reach the end, and the range would write rows for ever.
+    if (s.diameter == rowDiameter) raiseArithmeticFault(RunError::Overflow, location::kNextDiameter);
     s.rowFeed = nextRowFeed(s, addedStep, countingStep);
   }
 }

@@ -1,8 +1,20 @@
 #include "runtime/run_ending.h"
 
+#include <new>
+
 namespace toolrate {
 
 std::atomic<bool> breakRequested{false};
+
+RunEnding endingOfForeignException(std::optional<std::uint32_t> at) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return RunEnding::error(RunError::OutOfMemory, at);
+  } catch (...) {
+    return RunEnding::error(RunError::OtherFailure, at);
+  }
+}
 
 void raiseRunError(RunError error) {
   throw RunEnding::error(error);

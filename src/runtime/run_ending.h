@@ -51,8 +51,13 @@ struct RunEnding {
 [[noreturn]] void raiseRunError(RunError error);
 [[noreturn]] void raiseRunError(RunError error, std::uint32_t location);
 
+// The run ending for the exception being handled, one that is not a RunEnding (the memory
+// running out, a library's error): error 7 for std::bad_alloc, 51 for any other. Call it only
+// inside a catch block.
+RunEnding endingOfForeignException(std::optional<std::uint32_t> at = {});
+
 // Runs one step of the program that can fail, so that an error raised anywhere beneath it
-// is reported at this step's location.
+// is reported at this step's location; so is any other exception thrown beneath it.
 template <class Step>
 decltype(auto) atStep(std::uint32_t location, Step&& step) {
   try {
@@ -60,6 +65,8 @@ decltype(auto) atStep(std::uint32_t location, Step&& step) {
   } catch (RunEnding& ending) {
     if (ending.kind == RunEnding::Kind::Error && !ending.location) ending.location = location;
     throw;
+  } catch (...) {
+    throw endingOfForeignException(location);
   }
 }
 

@@ -30,7 +30,7 @@ int wakeWrite = -1;
 
 constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void wake() {
   const int saved = errno;
@@ -72,6 +72,16 @@ void handle(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+// A stack overflow leaves no stack for the crash handler to run on, so it has one of its own
+// (for the dialogue's thread, the one that runs deep).
+void useCrashStack() {
+  static char stack[64 * 1024];
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  sigaltstack(&alternate, nullptr);
+}
+
 void openWakePipe() {
   if (wakeRead >= 0) return;
   int ends[2];
@@ -86,7 +96,8 @@ void installSignalHandlers() {
   openWakePipe();
   for (int signal : kBreakSignals) handle(signal, onBreak, 0);
   for (int signal : kTerminatingSignals) handle(signal, onTermination, 0);
-  for (int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND | SA_NODEFER);
+  useCrashStack();
+  for (int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   handle(SIGWINCH, onResize, 0);
   // A reader that stops taking the transcript must not kill the run: the write fails
   // instead, the transcript is given up, and the report is still made and closed.
@@ -96,6 +107,10 @@ void installSignalHandlers() {
 void checkTerminationSignal() {
   if (endOfRunBegun) return;
   if (const int signal = terminatingSignal.load()) throw RunEnding::terminated(signal);
+}
+
+bool terminationSignalArrived() {
+  return terminatingSignal.load() != 0;
 }
 
 void beginEndOfRun() {

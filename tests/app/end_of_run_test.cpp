@@ -1,12 +1,16 @@
 // The end-of-run path: the error report's bytes on the screen, the exit status of each
-// ending, and the order of its steps.
+// ending, the order of its steps, and exceptions that are not run endings.
 #include "app/end_of_run.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "runtime/locations.h"
 #include "support/dialogue_harness.h"
 
 namespace toolrate {
@@ -104,6 +108,87 @@ TEST(EndOfRun, ClosesAnOpenReport) {
   run.report.openReport("NULL:");
   endRun(RunEnding::breakKey(), run.services);
   EXPECT_FALSE(run.report.isOpen());
+}
+
+// Tones whose queue fails in a way of its own, not as a run ending.
+class FailingTones : public testing::RecordingTones {
+ public:
+  explicit FailingTones(std::function<void()> fail) : fail_(std::move(fail)) {}
+  void playTone(std::int16_t, long double) override { fail_(); }
+
+ private:
+  std::function<void()> fail_;
+};
+
+// A pause of the information pages that fails the same way, outside every step of the table.
+class FailingPauser : public Pauser {
+ public:
+  explicit FailingPauser(std::function<void()> fail) : fail_(std::move(fail)) {}
+  void countedPause(std::uint32_t) override { fail_(); }
+
+ private:
+  std::function<void()> fail_;
+};
+
+struct ForeignFailure {
+  const char* name;
+  std::function<void()> fail;
+  int code;
+};
+
+const ForeignFailure kForeignFailures[] = {
+    {"out of memory", [] { throw std::bad_alloc(); }, 7},
+    {"a library's error",
+     [] { throw std::system_error(std::make_error_code(std::errc::io_error)); }, 51},
+    {"not even a std::exception", [] { throw 42; }, 51},
+};
+
+TEST(EndOfRun, AnExceptionInAStepEndsTheRunAsAnErrorThere) {
+  for (const ForeignFailure& failure : kForeignFailures) {
+    SCOPED_TRACE(failure.name);
+    DialogueRun run;
+    FailingTones tones(failure.fail);
+    DialogueServices services{run.screen, run.input, run.report, tones, run.random, run.pauser};
+    run.keys.replies({"0", "1", "STEEL", "NULL:", "80", "0.125", "0.002", "0"});
+    const RunOutcome outcome = runProgram(services);  // fails at the closing tone
+    const std::string line = errorReportText(failure.code, location::kClosingTone);
+    EXPECT_EQ(outcome.exitStatus, failure.code);
+    EXPECT_EQ(outcome.errorLine, line);
+    EXPECT_EQ(run.screen.rowText(run.screen.cursorRow()).substr(0, line.size()), line);
+    EXPECT_EQ(tones.waits, 2);
+    EXPECT_FALSE(run.report.isOpen());
+    EXPECT_TRUE(run.screen.cursorVisible());  // the screen is put back
+  }
+}
+
+TEST(EndOfRun, AFailureWithinTheEndOfRunIsPassedOver) {
+  struct TonesThatCannotWait : testing::RecordingTones {
+    void waitForTones() override { throw std::bad_alloc(); }
+  };
+  DialogueRun run;
+  TonesThatCannotWait tones;
+  DialogueServices services{run.screen, run.input, run.report, tones, run.random, run.pauser};
+  run.screen.setTextMode();
+  run.report.openReport("NULL:");
+  const RunOutcome outcome = endRun(RunEnding::error(RunError::DiskFull, 208), services);
+  EXPECT_EQ(outcome.exitStatus, 61);
+  EXPECT_EQ(outcome.errorLine, "Error 61  at pgm-ctr: 208 ");
+  EXPECT_FALSE(run.report.isOpen());
+  EXPECT_TRUE(run.screen.cursorVisible());
+}
+
+TEST(EndOfRun, AnExceptionOutsideEveryStepHasNoLocation) {
+  for (const ForeignFailure& failure : kForeignFailures) {
+    SCOPED_TRACE(failure.name);
+    DialogueRun run;
+    FailingPauser pauser(failure.fail);
+    DialogueServices services{run.screen, run.input, run.report, run.tones, run.random, pauser};
+    run.keys.replies({"1"});  // the information pages, and their first pause
+    const RunOutcome outcome = runProgram(services);
+    EXPECT_EQ(outcome.exitStatus, failure.code);
+    EXPECT_EQ(outcome.errorLine, errorReportText(failure.code, 0));
+    EXPECT_TRUE(run.screen.cursorVisible());
+  }
 }
 
 }  // namespace

@@ -342,6 +342,74 @@ TEST(CuttingTableTest, ArithmeticFaultsEndTheRunAtTheirStep) {
   }
 }
 
+// Beyond 2^19 inches a float's spacing is 1/16, and 1/32 added to it rounds back (to the
+// even neighbour); below -2^18 the same happens to 1/64. Such a range would never end.
+TEST(CuttingTableTest, ADiameterThatTheStepNoLongerMovesEndsTheRunAfterItsRow) {
+  struct Case {
+    const char* name;
+    Single firstDiameter, endDiameter;
+    std::vector<Single> diameters;  // the rows written
+    bool fault;
+  };
+  const Case cases[] = {
+      {"up to 2^19 inches and beyond",
+       524287.9375f,
+       530000,
+       {524287.9375f, 524287.96875f, 524288},
+       true},
+      {"to 2^19 inches exactly, which the tolerance puts out of reach",
+       524287.96875f,
+       524288,
+       {524287.96875f, 524288},
+       true},
+      {"far below zero", -600000, 0.5f, {-600000}, true},
+      {"just below the stall, an ordinary end",
+       524287.875f,
+       524287.9f,
+       {524287.875f, 524287.90625f},
+       false},
+      {"stalled but ended: the end lies below", -600000, -700000, {-600000}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState state = newRun(80, 4000);
+    state.previousEndDiameter = c.firstDiameter - 1;
+    state.diameter = c.firstDiameter;
+    state.segmentEndDiameter = c.endDiameter;
+    state.segmentEndFeed = 0.002f;
+    RecordingRows rows(state);
+    const std::optional<RunEnding> ending = endingOf([&] { runRange(state, rows); });
+    ASSERT_EQ(ending.has_value(), c.fault);
+    if (c.fault) {
+      EXPECT_EQ(ending->kind, RunEnding::Kind::Error);
+      EXPECT_EQ(ending->code, 6);
+      EXPECT_EQ(ending->location, location::kNextDiameter);
+    }
+    ASSERT_EQ(rows.rows.size(), c.diameters.size());
+    for (std::size_t i = 0; i < c.diameters.size(); ++i) {
+      EXPECT_EQ(rows.rows[i].diameter, c.diameters[i]) << "row " << i + 1;
+    }
+  }
+}
+
+// The run that reaches such a diameter by the dialogue's own way: a range that ends far
+// below zero places the next one there.
+TEST(CuttingTableTest, ARangeAfterOneThatEndedFarBelowZeroEndsTheRun) {
+  RunState state = newRun(80, 4000);
+  ASSERT_EQ(range(state, -600000, 0.002f).size(), 1u);
+  prepareNextRange(state);
+  EXPECT_EQ(state.diameter, -600000);
+  state.segmentEndDiameter = 0.5f;
+  state.segmentEndFeed = 0.004f;
+  RecordingRows rows(state);
+  const std::optional<RunEnding> ending = endingOf([&] { runRange(state, rows); });
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->code, 6);
+  EXPECT_EQ(ending->location, location::kNextDiameter);
+  ASSERT_EQ(rows.rows.size(), 1u);
+  EXPECT_EQ(rows.rows[0].diameter, -600000);
+}
+
 TEST(CuttingTableTest, AFaultLeavesTheRowsOfEarlierRangesWritten) {
   RunState state = newRun(80, 4000);
   state.segmentEndDiameter = 0.125f;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "runtime/run_ending.h"
 
@@ -83,7 +84,7 @@ void restoreForTest() {
 }
 
 TEST_F(SignalsTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
-  for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+  for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
     EXPECT_EXIT(
         {
           installSignalHandlers();
@@ -94,6 +95,25 @@ TEST_F(SignalsTest, CrashRestoresTheTerminalAndDiesOfTheSignal) {
         ::testing::KilledBySignal(crash), "terminal restored")
         << "signal " << crash;
   }
+}
+
+// With a limit far beyond any stack; the frame's bytes are used after the call, so that no
+// compiler turns the recursion into a loop.
+[[gnu::noinline]] int recurseTo(int limit, int depth = 0) {
+  if (depth == limit) return 0;
+  volatile char frame[1024];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  return recurseTo(limit, depth + 1) + frame[depth % sizeof frame];
+}
+
+TEST_F(SignalsTest, StackOverflowStillRestoresTheTerminal) {
+  EXPECT_EXIT(
+      {
+        installSignalHandlers();
+        setCrashRestore(restoreForTest);
+        finish(recurseTo(std::numeric_limits<int>::max()));
+      },
+      ::testing::KilledBySignal(SIGSEGV), "terminal restored");
 }
 
 TEST_F(SignalsTest, BlockedThreadLeavesSignalsToTheOthers) {
