@@ -20,6 +20,10 @@ namespace {
 std::atomic<int> terminatingSignal{0};
 std::atomic<bool> endOfRunBegun{false};
 std::atomic<void (*)()> crashRestore{nullptr};
+std::atomic<bool> resizeSignalled{false};
+std::atomic<bool> continueSignalled{false};
+std::atomic<void (*)()> beforeStop{nullptr};
+std::atomic<void (*)()> afterContinue{nullptr};
 int wakeRead = -1;
 int wakeWrite = -1;
 
@@ -48,6 +52,7 @@ void onTermination(int signal) {
 }
 
 void onResize(int) {
+  resizeSignalled = true;
   wake();
 }
 
@@ -67,6 +72,32 @@ void handle(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+void onContinue(int) {
+  const int saved = errno;
+  if (void (*enter)() = afterContinue.load()) enter();
+  continueSignalled = true;
+  errno = saved;
+  wake();
+}
+
+// The default stop, with the terminal put back first. In an orphaned process group the
+// stop does not happen and no SIGCONT follows, so the terminal is taken over again here too.
+void onStop(int) {
+  const int saved = errno;
+  if (void (*restore)() = beforeStop.load()) restore();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &action, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  handle(SIGTSTP, onStop, 0);
+  errno = saved;
+  onContinue(SIGCONT);
+}
+
 void openWakePipe() {
   if (wakeRead >= 0) return;
   int ends[2];
@@ -83,6 +114,8 @@ void installSignalHandlers() {
   for (int signal : kTerminatingSignals) handle(signal, onTermination, 0);
   for (int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND | SA_NODEFER);
   handle(SIGWINCH, onResize, 0);
+  handle(SIGTSTP, onStop, 0);
+  handle(SIGCONT, onContinue, 0);
   // A reader that stops taking the transcript must not kill the run: the write fails
   // instead, the transcript is given up, and the report is still made and closed.
   ::signal(SIGPIPE, SIG_IGN);
@@ -104,12 +137,26 @@ int signalWakeFd() {
 void blockAsyncSignalsInThisThread() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT})
+    sigaddset(&set, signal);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void setCrashRestore(void (*restore)()) {
   crashRestore = restore;
+}
+
+void setJobControl(void (*stop)(), void (*resume)()) {
+  beforeStop = stop;
+  afterContinue = resume;
+}
+
+bool takeResizeSignal() {
+  return resizeSignalled.exchange(false);
+}
+
+bool takeContinueSignal() {
+  return continueSignalled.exchange(false);
 }
 
 }  // namespace toolrate

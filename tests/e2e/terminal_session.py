@@ -44,6 +44,8 @@ set -g escape-time 0
 # The shell stays on after the program, so that the terminal keeps the state that the
 # program left it in (a dead pane shows no cursor).
 WRAPPER = """\
+[ -n "$TOOLRATE_TERM" ] && export TERM="$TOOLRATE_TERM"
+eval "$TOOLRATE_BEFORE"
 stty -g >modes-before
 "$TOOLRATE_UNDER_TEST"
 status=$?
@@ -71,8 +73,11 @@ def binary_under_test():
 
 class TerminalSession:
     def __init__(self, test, binary=None, rows=ROWS, columns=COLUMNS, env=None,
-                 alternate_screen=True):
-        """With alternate_screen=False the program's last screen stays readable after it."""
+                 alternate_screen=True, term=None, before="", interactive_shell=False):
+        """With alternate_screen=False the program's last screen stays readable after it.
+        `term` is the TERM the program sees; `before` a shell command run just before it.
+        With interactive_shell the pane runs `bash -i` instead, and the program is started
+        as a job of that shell (`start_in_shell`)."""
         if shutil.which("tmux") is None:
             test.skipTest("tmux is not installed: no terminal to run the program in")
         self._test = test
@@ -88,12 +93,24 @@ class TerminalSession:
         self._env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self._env.pop("TMUX", None)
         self._env["TOOLRATE_UNDER_TEST"] = str(binary or binary_under_test())
+        self._env["TOOLRATE_TERM"] = term or ""
+        self._env["TOOLRATE_BEFORE"] = before
         self._env.update(env or {})
         self._viewer = False
+        command = "sh run.sh"
+        if interactive_shell:
+            self._env["PS1"] = "$ "
+            command = "exec bash --norc --noprofile -i"
         self._tmux(
             "new-session", "-d", "-s", "run", "-x", str(columns), "-y", str(rows),
-            "-c", str(self.workdir), "sh run.sh",
+            "-c", str(self.workdir), command,
         )
+
+    def start_in_shell(self):
+        """Starts the program from the interactive shell, as a person would."""
+        self.wait_for(lambda rows: rows[0].startswith("$"), "the shell's prompt")
+        self.type('"$TOOLRATE_UNDER_TEST"')
+        self.press("Enter")
 
     # --- the session -------------------------------------------------------------------
 
@@ -150,6 +167,9 @@ class TerminalSession:
         """(row, column, visible), counting from 1."""
         x, y, flag = self._format("#{cursor_x} #{cursor_y} #{cursor_flag}").split()
         return int(y) + 1, int(x) + 1, flag == "1"
+
+    def alternate_screen_on(self):
+        return self._format("#{alternate_on}") == "1"
 
     def cells(self):
         """Every cell of the screen with its colours: cells()[row - 1][column - 1]."""
