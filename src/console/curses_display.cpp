@@ -31,11 +31,12 @@ void useUtf8Characters() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// A terminfo string, or nothing where the terminal has none.
+// A terminfo string without its padding delays ($<50>), which no terminal of today needs
+// and which this program writes as they stand; nothing where the terminal has none.
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
 }
 
 TerminalEntry entryOf(const std::string& description, int outputFd) {
@@ -60,6 +61,19 @@ bool terminalSize(int fd, int& height, int& width) {
 }
 
 }  // namespace
+
+std::string withoutPadding(std::string_view capability) {
+  std::string bytes;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    const std::size_t end = capability.find('>', i);
+    if (capability.substr(i, 2) == "$<" && end != std::string_view::npos) {
+      i = end;
+    } else {
+      bytes += capability[i];
+    }
+  }
+  return bytes;
+}
 
 CursesDisplay::~CursesDisplay() {
   close();
@@ -111,7 +125,7 @@ bool CursesDisplay::open(const std::string& description, bool colors) {
   leaveBytes_ = capability("sgr0") + leave + blank + capability("cnorm");
   std::string pasteOff = capability("BD");
   if (pasteOff.empty() && leave.find("[?") != std::string::npos) pasteOff = kPasteOff;
-  putp(pasteOff.c_str());
+  writeOut(pasteOff);
   followSize();
   curs_set(0);
   return true;

@@ -27,6 +27,9 @@ enum class TerminalEntry { Missing, CannotAddressCursor, Usable };
 std::optional<std::string> chooseDescription(
     std::string_view term, const std::function<TerminalEntry(const std::string&)>& entryOf);
 
+// A terminfo string as the program writes it itself: without its padding delays ($<50>).
+std::string withoutPadding(std::string_view capability);
+
 class CursesDisplay {
  public:
   CursesDisplay() = default;

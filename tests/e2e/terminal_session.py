@@ -147,6 +147,11 @@ class TerminalSession:
         """Presses keys by tmux's names: Enter, Escape, BSpace, Left, Up, F1, C-c ..."""
         self._tmux("send-keys", "-t", "run", *keys)
 
+    def paste(self, text):
+        """Pastes `text` as a terminal does, in paste markers if the program asked for them."""
+        self._tmux("set-buffer", "-b", "paste", "--", text)
+        self._tmux("paste-buffer", "-p", "-d", "-b", "paste", "-t", "run")
+
     def send_bytes(self, data):
         """Sends raw bytes, as a terminal would for a key: b"\\x1c" is Ctrl+\\."""
         self._tmux("send-keys", "-t", "run", "-H", *(f"{b:02x}" for b in data))
