@@ -99,8 +99,8 @@ class TerminalSession:
         self._viewer = False
         command = "sh run.sh"
         if interactive_shell:
-            self._env["PS1"] = "$ "
-            command = "exec bash --norc --noprofile -i"
+            (self.home / "bashrc").write_text("PS1='$ '\n")
+            command = f"exec bash --noprofile --rcfile {shlex.quote(str(self.home / 'bashrc'))} -i"
         self._tmux(
             "new-session", "-d", "-s", "run", "-x", str(columns), "-y", str(rows),
             "-c", str(self.workdir), command,

@@ -3,6 +3,7 @@ its colours, the cursor, keys as a terminal sends them, the break key, a termina
 signals, and the terminal's modes put back however the run ends."""
 
 import signal
+import time
 import unittest
 
 from terminal_session import BLACK, BLUE, GREY, TerminalSession
@@ -11,6 +12,7 @@ OPENING = "Type [1] for Program Information and Help"
 FIRST_PROMPT = "Type [0] To continue with the program?"
 RPM_LINE = "Machine RPM Range 0-4000 Type [1]"
 RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
+MATERIAL_PROMPT = "Enter the Material Name and Machining Operation?"
 CTRL_BACKSLASH = b"\x1c"
 
 
@@ -197,6 +199,21 @@ class KeysTest(TerminalTestCase):
         self.assertEqual(rows[5], "Enter the Material Name and Machining Operation? STEEL")
         term.send_bytes(CTRL_BACKSLASH)
         term.wait_for_exit()
+
+    def test_an_esc_typed_ahead_during_a_pause_keeps_its_timing(self):
+        term = self.at_first_question()
+        answer(term, ["1"])
+        term.wait_for(lambda rows: rows[11] == "Press [CTRL BREAK] to Exit", "page one")
+        # Read together once the pages are over, Esc and Enter would make one Alt+Enter.
+        term.type("7")
+        term.press("Escape")
+        time.sleep(0.5)
+        term.press("Enter")
+        rows = term.wait_for(lambda rows: len(rows) > 5 and rows[5] == MATERIAL_PROMPT,
+                             "the material question after the pages", 40)
+        self.assertEqual(rows[3], RPM_PROMPT, "the Esc erased the 7 and Enter sent it empty")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
 
     def test_break_key_at_a_question_ends_the_run_at_once(self):
         term = self.at_first_question()
