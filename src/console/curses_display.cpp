@@ -21,8 +21,11 @@ namespace {
 
 // Descriptions that modern terminals understand, for a TERM this machine has no entry for.
 constexpr const char* kFallbackDescriptions[] = {"xterm-256color", "xterm", "ansi"};
-// Bracketed paste off, for descriptions that do not say how but have DEC private modes.
+// Bracketed paste off and on, for descriptions that do not say how but have DEC private
+// modes; and the question whether it is on, which the key decoder takes the answer to.
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteQuestion = "\x1b[?2004$p";
 
 // Glyphs go out as UTF-8 whatever the locale says. Only the character type is touched:
 // number text must keep the C locale's decimal point.
@@ -124,8 +127,13 @@ bool CursesDisplay::open(const std::string& description, bool colors) {
   afterLeaving_ = blank;
   leaveBytes_ = capability("sgr0") + leave + blank + capability("cnorm");
   std::string pasteOff = capability("BD");
-  if (pasteOff.empty() && leave.find("[?") != std::string::npos) pasteOff = kPasteOff;
-  writeOut(pasteOff);
+  pasteOn_ = capability("BE");
+  if (leave.find("[?") != std::string::npos) {
+    if (pasteOff.empty()) pasteOff = kPasteOff;
+    if (pasteOn_.empty()) pasteOn_ = kPasteOn;
+  }
+  // Asked before it is switched off, so that the answer tells how it was found.
+  if (!pasteOff.empty() && !pasteOn_.empty()) writeOut(std::string(kPasteQuestion) + pasteOff);
   followSize();
   curs_set(0);
   return true;
@@ -167,11 +175,11 @@ void CursesDisplay::resume() {
   stale_ = true;
 }
 
-void CursesDisplay::close() {
+void CursesDisplay::close(bool pasteWasOn) {
   if (!isOpen()) return;
   closed_ = true;
   endwin();
-  writeOut(afterLeaving_);
+  writeOut(afterLeaving_ + (pasteWasOn ? pasteOn_ : ""));
 }
 
 void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {

@@ -40,8 +40,9 @@ class CursesDisplay {
   // The description that curses can drive the terminal named by TERM with, if any.
   static std::optional<std::string> descriptionFor(const char* term, int outputFd);
 
-  // Enters the alternate screen, blank, with bracketed paste off. Without `colors` the
-  // terminal's own colours are used. False when curses cannot start.
+  // Enters the alternate screen, blank, with bracketed paste off after asking the terminal
+  // whether it was on. Without `colors` the terminal's own colours are used. False when
+  // curses cannot start.
   bool open(const std::string& description, bool colors);
   bool isOpen() const { return screen_ != nullptr && !closed_; }
   // What a crash or a stop must write to leave the program's screen and show the cursor.
@@ -53,9 +54,9 @@ class CursesDisplay {
   // After a stop the terminal was the shell's: the next show enters the program's screen
   // and draws everything.
   void resume();
-  // Leaves the alternate screen (or blanks a terminal that has none) and shows the cursor;
-  // safe to call twice.
-  void close();
+  // Leaves the alternate screen (or blanks a terminal that has none), shows the cursor and
+  // switches bracketed paste on again if it was found on; safe to call twice.
+  void close(bool pasteWasOn = false);
 
  private:
   void drawCell(int row, int column, const ScreenCell& cell);
@@ -78,8 +79,9 @@ class CursesDisplay {
   short nextPair_ = 1;
   std::string leaveBytes_;
   // Written after curses has let the terminal go: blanks a terminal without an alternate
-  // screen, switches bracketed paste back on.
+  // screen.
   std::string afterLeaving_;
+  std::string pasteOn_;  // how this terminal switches bracketed paste on, if it can
 };
 
 }  // namespace toolrate

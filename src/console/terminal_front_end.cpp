@@ -61,7 +61,8 @@ class TerminalFrontEnd : public FrontEnd {
   void restoreTerminal() override {
     screen_ = nullptr;
     keys_.stop();  // what is typed from here on is the shell's
-    display_.close();
+    keys_.pump();  // the terminal's answer on bracketed paste, if it came
+    display_.close(keys_.bracketedPasteFound().value_or(false));
     modes_.setCrashLeaveBytes({});
     modes_.restore();
   }

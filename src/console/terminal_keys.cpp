@@ -139,7 +139,9 @@ void TerminalKeys::decode(const Arrival& arrival) {
 
 void TerminalKeys::accept(const std::vector<DecodedKey>& keys) {
   for (const DecodedKey& key : keys) {
-    if (key.isBreak) {
+    if (key.pasteModeOn) {
+      pasteFound_ = key.pasteModeOn;
+    } else if (key.isBreak) {
       breakRequested = true;
     } else {
       queue_.push_back(key.code);

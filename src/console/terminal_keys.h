@@ -39,6 +39,8 @@ class TerminalKeys {
   void discard();
   // Reads no more: what is typed from now on is left to the shell. Safe to call twice.
   void stop();
+  // Whether the terminal said bracketed paste was on, once its answer has been taken in.
+  std::optional<bool> bracketedPasteFound() const { return pasteFound_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -71,6 +73,7 @@ class TerminalKeys {
   std::deque<std::uint8_t> queue_;
   Clock::time_point lastByte_{};
   bool ended_ = false;
+  std::optional<bool> pasteFound_;
 };
 
 }  // namespace toolrate

@@ -2,9 +2,15 @@
 machine has no description for, a terminal without an alternate screen, NO_COLOR, and a
 terminal left with bracketed paste on."""
 
+import os
+import pty
+import select
+import subprocess
+import tempfile
+import time
 import unittest
 
-from terminal_session import BLACK, BLUE, GREY, TerminalSession
+from terminal_session import BLUE, GREY, TerminalSession, binary_under_test
 
 OPENING = "Type [1] for Program Information and Help"
 FIRST_PROMPT = "Type [0] To continue with the program?"
@@ -71,6 +77,65 @@ class TerminalKindsTest(unittest.TestCase):
         term.wait_for_row(6, MATERIAL_PROMPT + " 4140 STEEL")
         term.send_bytes(CTRL_BACKSLASH)
         self.assertEqual(term.wait_for_exit(), 0)
+
+
+PASTE_QUESTION = b"\x1b[?2004$p"
+PASTE_OFF = b"\x1b[?2004l"
+PASTE_ON = b"\x1b[?2004h"
+LEAVE_ALTERNATE_SCREEN = b"\x1b[?1049l"
+CURSOR_SHOWN = b"\x1b[?25h"
+
+
+class PasteModeAnswerTest(unittest.TestCase):
+    """tmux does not answer the question whether bracketed paste is on, so a pty plays the
+    terminal here: it answers as told, and the test reads what the program wrote."""
+
+    def run_answering(self, answer):
+        leader, follower = pty.openpty()
+        with tempfile.TemporaryDirectory(prefix="toolrate-paste-") as workdir:
+            program = subprocess.Popen(
+                [binary_under_test()], stdin=follower, stdout=follower, stderr=follower,
+                cwd=workdir, env=dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8"),
+                start_new_session=True)
+            os.close(follower)
+            self.addCleanup(program.kill)
+            written = self.read_until(leader, b"", PASTE_QUESTION)
+            if answer:
+                os.write(leader, answer)
+            written = self.read_until(leader, written, CURSOR_SHOWN)
+            os.write(leader, b"\x1c")
+            written = self.read_until(leader, written, None)
+            self.assertEqual(program.wait(timeout=10), 0)
+        os.close(leader)
+        return written
+
+    def read_until(self, fd, seen, text, seconds=10):
+        """What the program has written so far, once it holds `text` (None: to the end)."""
+        deadline = time.monotonic() + seconds
+        while text is None or text not in seen:
+            self.assertLess(time.monotonic(), deadline, f"waited for {text!r}: {seen!r}")
+            if not select.select([fd], [], [], 0.1)[0]:
+                continue
+            try:
+                chunk = os.read(fd, 4096)
+            except OSError:  # the program has closed the terminal
+                chunk = b""
+            if not chunk:
+                return seen
+            seen += chunk
+        return seen
+
+    def test_bracketed_paste_is_put_back_as_the_terminal_said_it_was(self):
+        cases = [("found on", b"\x1b[?2004;1$y", True),
+                 ("found off", b"\x1b[?2004;2$y", False),
+                 ("no answer", b"", False)]
+        for name, answer, back_on in cases:
+            with self.subTest(name):
+                written = self.run_answering(answer)
+                self.assertLess(written.index(PASTE_QUESTION), written.index(PASTE_OFF))
+                after = written[written.rindex(LEAVE_ALTERNATE_SCREEN):]
+                self.assertEqual(PASTE_ON in after, back_on)
+                self.assertNotIn(PASTE_ON, written[:written.rindex(LEAVE_ALTERNATE_SCREEN)])
 
 
 if __name__ == "__main__":
