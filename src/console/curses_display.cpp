@@ -42,7 +42,7 @@ std::string capability(const char* name) {
   return withoutPadding(value);
 }
 
-TerminalEntry entryOf(const std::string& description, int outputFd) {
+TerminalEntry entryHere(const std::string& description, int outputFd) {
   int status = 0;
   if (setupterm(description.c_str(), outputFd, &status) != OK) return TerminalEntry::Missing;
   const bool usable = !capability("cup").empty() && tigetflag("hc") <= 0;
@@ -102,7 +102,7 @@ std::optional<std::string> chooseDescription(
 
 std::optional<std::string> CursesDisplay::descriptionFor(const char* term, int outputFd) {
   return chooseDescription(term ? term : "", [outputFd](const std::string& description) {
-    return entryOf(description, outputFd);
+    return entryHere(description, outputFd);
   });
 }
 

@@ -56,8 +56,10 @@ void TerminalKeys::pump() {
   {
     std::lock_guard lock(mutex_);
     arrivals.swap(arrived_);
+    waitingBytes_ = 0;
     ended_ = readerEnded_;
   }
+  taken_.notify_one();
   for (const Arrival& arrival : arrivals) decode(arrival);
   if (decoder_.pending() && sequenceWaitLeftMs() == 0) accept(decoder_.timeOut());
 }
@@ -86,7 +88,9 @@ void TerminalKeys::discard() {
     std::lock_guard lock(mutex_);
     tcflush(fd_, TCIFLUSH);
     arrived_.clear();
+    waitingBytes_ = 0;
   }
+  taken_.notify_one();
   queue_.clear();
   decoder_.reset();
 }
@@ -94,6 +98,11 @@ void TerminalKeys::discard() {
 void TerminalKeys::stop() {
   stopped_ = true;
   if (!reader_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  taken_.notify_one();
   signalPipe(stopPipe_[1]);
   reader_.join();
 }
@@ -111,19 +120,26 @@ void TerminalKeys::readUntilStopped() {
       if (errno == EINTR) continue;
       return;
     }
-    if (fds[1].revents != 0) return;
-    std::lock_guard lock(mutex_);
-    char bytes[256];
-    // Without waiting: a discard may have flushed what poll saw.
-    const ssize_t count = readAvailable(fd_, bytes, sizeof bytes);
-    if (count > 0) {
-      arrived_.push_back({std::string(bytes, static_cast<std::size_t>(count)), Clock::now()});
-    } else if (count == 0) {
-      readerEnded_ = true;
-    }
-    if (count >= 0) signalPipe(arrivalPipe_[1]);
-    if (count == 0) return;
+    if (fds[1].revents != 0 || !takeInWhatArrived()) return;
   }
+}
+
+bool TerminalKeys::takeInWhatArrived() {
+  std::unique_lock lock(mutex_);
+  taken_.wait(lock, [this] { return waitingBytes_ < kMostWaiting || stopping_; });
+  if (stopping_) return false;
+  char bytes[256];
+  // Without waiting: a discard may have flushed what poll saw.
+  const ssize_t count = readAvailable(fd_, bytes, sizeof bytes);
+  if (count < 0) return true;
+  if (count > 0) {
+    arrived_.push_back({std::string(bytes, static_cast<std::size_t>(count)), Clock::now()});
+    waitingBytes_ += static_cast<std::size_t>(count);
+  } else {
+    readerEnded_ = true;
+  }
+  signalPipe(arrivalPipe_[1]);
+  return count > 0;
 }
 
 // A sequence begun before a pause in the typing was a key of its own: an Esc followed by

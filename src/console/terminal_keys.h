@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -53,16 +54,23 @@ class TerminalKeys {
 
   void startReading();
   void readUntilStopped();  // the reader thread
+  // One read of what the terminal holds, stamped; false once the terminal has gone away.
+  bool takeInWhatArrived();
   void decode(const Arrival& arrival);
   void accept(const std::vector<DecodedKey>& keys);
   // How long a begun sequence may still wait for its next byte.
   int sequenceWaitLeftMs() const;
 
   int fd_;
-  // The reader thread's side, under mutex_.
+  // The reader thread's side, under mutex_. Past kMostWaiting bytes not yet taken in, the
+  // reader leaves the rest in the terminal, so that a flood cannot fill the memory.
+  static constexpr std::size_t kMostWaiting = 64 * 1024;
   std::mutex mutex_;
+  std::condition_variable taken_;
   std::deque<Arrival> arrived_;
+  std::size_t waitingBytes_ = 0;
   bool readerEnded_ = false;
+  bool stopping_ = false;
   // The reader writes a byte to arrivalPipe_ for each arrival; a byte on stopPipe_ ends it.
   int arrivalPipe_[2] = {-1, -1};
   int stopPipe_[2] = {-1, -1};
