@@ -54,6 +54,13 @@ echo $status >status.new && mv status.new status
 exec sleep 3600
 """
 
+# The program's texts and keys that the terminal tests wait for and send.
+OPENING = "Type [1] for Program Information and Help"
+FIRST_PROMPT = "Type [0] To continue with the program?"
+RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
+MATERIAL_PROMPT = "Enter the Material Name and Machining Operation?"
+CTRL_BACKSLASH = b"\x1c"
+
 # ANSI colour numbers, as the capture reports them.
 BLACK, RED, GREEN, BROWN, BLUE, MAGENTA, CYAN, GREY = range(8)
 

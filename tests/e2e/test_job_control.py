@@ -4,21 +4,16 @@ brought back with fg, it gives the shell its terminal and takes it back whole.""
 import signal
 import unittest
 
-from terminal_session import TerminalSession
-
-OPENING = "Type [1] for Program Information and Help"
-FIRST_PROMPT = "Type [0] To continue with the program?"
-RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
-CTRL_BACKSLASH = b"\x1c"
+from terminal_session import CTRL_BACKSLASH, FIRST_PROMPT, RPM_PROMPT, TerminalSession
 
 
 class JobControlTest(unittest.TestCase):
     def test_stopped_from_outside_then_fg_takes_the_terminal_back(self):
         cases = [
-            ("SIGTSTP: the shell's screen while stopped", signal.SIGTSTP, False),
-            ("SIGSTOP: no chance to restore, but fg repairs", signal.SIGSTOP, True),
+            ("SIGTSTP: the shell's screen and modes while stopped", signal.SIGTSTP, False),
+            ("SIGSTOP: nothing put back while stopped, all of it after", signal.SIGSTOP, True),
         ]
-        for name, signum, screen_while_stopped in cases:
+        for name, signum, alternate_while_stopped in cases:
             with self.subTest(name):
                 term = TerminalSession(self, interactive_shell=True)
                 self.addCleanup(term.close)
@@ -30,7 +25,7 @@ class JobControlTest(unittest.TestCase):
                 term.send_signal(signum)
                 term.wait_for(lambda rows: any("Stopped" in row for row in rows),
                               "the shell to report the stop")
-                self.assertEqual(term.alternate_screen_on(), screen_while_stopped)
+                self.assertEqual(term.alternate_screen_on(), alternate_while_stopped)
 
                 term.type("fg")
                 term.press("Enter")
@@ -43,9 +38,7 @@ class JobControlTest(unittest.TestCase):
                 term.press("Enter")
                 term.wait_for(lambda rows: rows[3].startswith(RPM_PROMPT), "the RPM question")
                 term.send_bytes(CTRL_BACKSLASH)
-                term.wait_for(lambda rows: rows[-1].startswith("$") or
-                              any(row.startswith("$") for row in rows), "the shell again")
-                self.assertFalse(term.alternate_screen_on())
+                term.wait_for(lambda rows: not term.alternate_screen_on(), "the shell's screen")
 
 
 if __name__ == "__main__":

@@ -1,19 +1,15 @@
 """The built program in a real terminal (tmux, 80 x 25, TERM=xterm-256color): the screen and
-its colours, the cursor, keys as a terminal sends them, the break key, a terminal too small,
-signals, and the terminal's modes put back however the run ends."""
+its colours, the cursor, keys as a terminal sends them and typed ahead, the break key, smaller
+terminals and resizes, signals, and the terminal's modes put back however the run ends."""
 
 import signal
 import time
 import unittest
 
-from terminal_session import BLACK, BLUE, GREY, TerminalSession
+from terminal_session import (BLACK, BLUE, CTRL_BACKSLASH, FIRST_PROMPT, GREY, MATERIAL_PROMPT,
+                              OPENING, RPM_PROMPT, TerminalSession)
 
-OPENING = "Type [1] for Program Information and Help"
-FIRST_PROMPT = "Type [0] To continue with the program?"
 RPM_LINE = "Machine RPM Range 0-4000 Type [1]"
-RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
-MATERIAL_PROMPT = "Enter the Material Name and Machining Operation?"
-CTRL_BACKSLASH = b"\x1c"
 
 
 class TerminalTestCase(unittest.TestCase):

@@ -10,13 +10,9 @@ import tempfile
 import time
 import unittest
 
-from terminal_session import BLUE, GREY, TerminalSession, binary_under_test
+from terminal_session import (BLUE, CTRL_BACKSLASH, FIRST_PROMPT, GREY, MATERIAL_PROMPT, OPENING,
+                              RPM_PROMPT, TerminalSession, binary_under_test)
 
-OPENING = "Type [1] for Program Information and Help"
-FIRST_PROMPT = "Type [0] To continue with the program?"
-RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
-MATERIAL_PROMPT = "Enter the Material Name and Machining Operation?"
-CTRL_BACKSLASH = b"\x1c"
 
 
 class TerminalKindsTest(unittest.TestCase):
