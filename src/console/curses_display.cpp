@@ -34,8 +34,8 @@ void useUtf8Characters() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// A terminfo string without its padding delays ($<50>), which no terminal of today needs
-// and which this program writes as they stand; nothing where the terminal has none.
+// A terminfo string as this program writes it itself, without the padding delays ($<50>)
+// that only curses' own output acts on; nothing where the terminal has none.
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};

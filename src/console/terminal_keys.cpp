@@ -57,7 +57,7 @@ void TerminalKeys::pump() {
     std::lock_guard lock(mutex_);
     arrivals.swap(arrived_);
     waitingBytes_ = 0;
-    ended_ = readerEnded_;
+    ended_ = readerEnded_ || stopped_;  // once stopped, no key comes any more
   }
   taken_.notify_one();
   for (const Arrival& arrival : arrivals) decode(arrival);
