@@ -126,14 +126,15 @@ bool CursesDisplay::open(const std::string& description, bool colors) {
   const std::string blank = leave.empty() ? capability("sgr0") + capability("clear") : "";
   afterLeaving_ = blank;
   leaveBytes_ = capability("sgr0") + leave + blank + capability("cnorm");
-  std::string pasteOff = capability("BD");
+  pasteOff_ = capability("BD");
   pasteOn_ = capability("BE");
   if (leave.find("[?") != std::string::npos) {
-    if (pasteOff.empty()) pasteOff = kPasteOff;
+    if (pasteOff_.empty()) pasteOff_ = kPasteOff;
     if (pasteOn_.empty()) pasteOn_ = kPasteOn;
   }
+  if (pasteOff_.empty() || pasteOn_.empty()) pasteOff_ = pasteOn_ = "";
   // Asked before it is switched off, so that the answer tells how it was found.
-  if (!pasteOff.empty() && !pasteOn_.empty()) writeOut(std::string(kPasteQuestion) + pasteOff);
+  if (!pasteOff_.empty()) writeOut(std::string(kPasteQuestion) + pasteOff_);
   followSize();
   curs_set(0);
   return true;
@@ -173,6 +174,7 @@ void CursesDisplay::resume() {
   // the program's modes, the alternate screen, the cursor and every cell.
   endwin();
   stale_ = true;
+  writeOut(pasteOff_);  // a shell may have switched it on meanwhile
 }
 
 void CursesDisplay::close(bool pasteWasOn) {

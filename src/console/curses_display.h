@@ -81,7 +81,9 @@ class CursesDisplay {
   // Written after curses has let the terminal go: blanks a terminal without an alternate
   // screen.
   std::string afterLeaving_;
-  std::string pasteOn_;  // how this terminal switches bracketed paste on, if it can
+  // How this terminal switches bracketed paste off and on, if it can.
+  std::string pasteOff_;
+  std::string pasteOn_;
 };
 
 }  // namespace toolrate
