@@ -9,7 +9,8 @@ namespace {
 constexpr std::uint8_t kQuitKey = 28;  // Ctrl+\ stands for Ctrl+Break
 constexpr std::uint8_t kDelete = 127;
 constexpr std::uint8_t kNoCharacter = 0;
-// The longest parameters kept: enough for the bracketed paste report "?2004;1$".
+// The length of the bracketed paste report's parameters, "?2004;1$"; one byte more is kept,
+// so that a longer sequence is told apart.
 constexpr std::size_t kReportLength = 8;
 
 bool isFinalByte(std::uint8_t byte) {
