@@ -47,11 +47,14 @@ int main(int argc, char** argv) {
   LineInput input(screen, *frontEnd);
   ReportFile report(screen);
   RandomSequence random;
-  std::unique_ptr<Pauser> pauser = makeSleepingPauser();
+  std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
   DialogueServices services{screen, input, report, *tones, random, *pauser};
 
   const RunOutcome outcome = runProgram(services);
   frontEnd->restoreTerminal();
+  if (const std::string notice = frontEnd->closingNotice(); !notice.empty()) {
+    std::fprintf(stderr, "%s\n", notice.c_str());
+  }
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
   return outcome.exitStatus;
 }

@@ -19,7 +19,13 @@
 namespace toolrate {
 namespace {
 
-constexpr std::string_view kSizeNotice = "The terminal must be at least 80 x 25";
+// Descriptions that modern terminals understand, for a TERM this machine has no entry for.
+constexpr const char* kFallbackDescriptions[] = {"xterm-256color", "xterm", "ansi"};
+// Bracketed paste off and on, for descriptions that do not say how but have DEC private
+// modes; and the question whether it is on, which the key decoder takes the answer to.
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteQuestion = "\x1b[?2004$p";
 
 // Glyphs go out as UTF-8 whatever the locale says. Only the character type is touched:
 // number text must keep the C locale's decimal point.
@@ -28,11 +34,25 @@ void useUtf8Characters() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// A terminfo string, or nothing where the terminal has none.
+// A terminfo string as this program writes it itself, without the padding delays ($<50>)
+// that only curses' own output acts on; nothing where the terminal has none.
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
+}
+
+TerminalEntry entryHere(const std::string& description, int outputFd) {
+  int status = 0;
+  if (setupterm(description.c_str(), outputFd, &status) != OK) return TerminalEntry::Missing;
+  const bool usable = !capability("cup").empty() && tigetflag("hc") <= 0;
+  del_curterm(cur_term);
+  return usable ? TerminalEntry::Usable : TerminalEntry::CannotAddressCursor;
+}
+
+void writeOut(std::string_view bytes) {
+  std::fflush(stdout);
+  [[maybe_unused]] const ssize_t written = write(fileno(stdout), bytes.data(), bytes.size());
 }
 
 bool terminalSize(int fd, int& height, int& width) {
@@ -45,23 +65,51 @@ bool terminalSize(int fd, int& height, int& width) {
 
 }  // namespace
 
+std::string withoutPadding(std::string_view capability) {
+  std::string bytes;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    const std::size_t end = capability.find('>', i);
+    if (capability.substr(i, 2) == "$<" && end != std::string_view::npos) {
+      i = end;
+    } else {
+      bytes += capability[i];
+    }
+  }
+  return bytes;
+}
+
 CursesDisplay::~CursesDisplay() {
   close();
   if (screen_) delscreen(screen_);
 }
 
-bool CursesDisplay::terminalUsable(int outputFd) {
-  int status = 0;
-  if (setupterm(nullptr, outputFd, &status) != OK) return false;
-  const bool usable = !capability("cup").empty() && tigetflag("hc") <= 0;
-  del_curterm(cur_term);
-  return usable;
+std::optional<std::string> chooseDescription(
+    std::string_view term, const std::function<TerminalEntry(const std::string&)>& entryOf) {
+  if (term.empty()) return std::nullopt;
+  switch (entryOf(std::string(term))) {
+    case TerminalEntry::Usable:
+      return std::string(term);
+    case TerminalEntry::CannotAddressCursor:
+      return std::nullopt;
+    case TerminalEntry::Missing:
+      break;
+  }
+  for (const char* fallback : kFallbackDescriptions) {
+    if (entryOf(fallback) == TerminalEntry::Usable) return fallback;
+  }
+  return std::nullopt;
 }
 
-bool CursesDisplay::open() {
+std::optional<std::string> CursesDisplay::descriptionFor(const char* term, int outputFd) {
+  return chooseDescription(term ? term : "", [outputFd](const std::string& description) {
+    return entryHere(description, outputFd);
+  });
+}
+
+bool CursesDisplay::open(const std::string& description, bool colors) {
   if (screen_) return isOpen();
   useUtf8Characters();
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = newterm(description.c_str(), stdout, stdin);
   if (!screen_) return false;
   set_term(screen_);
   raw();
@@ -72,8 +120,21 @@ bool CursesDisplay::open() {
   idlok(stdscr, FALSE);
   // Curses would put off drawing while keys wait to be read; every operation must show.
   typeahead(-1);
-  if (has_colors() && start_color() == OK) colors_ = COLORS;
-  leaveBytes_ = capability("sgr0") + capability("rmcup") + capability("cnorm");
+  if (colors && has_colors() && start_color() == OK) colors_ = COLORS;
+  // A terminal without an alternate screen is left blank, as a display mode reset leaves it.
+  const std::string leave = capability("rmcup");
+  const std::string blank = leave.empty() ? capability("sgr0") + capability("clear") : "";
+  afterLeaving_ = blank;
+  leaveBytes_ = capability("sgr0") + leave + blank + capability("cnorm");
+  pasteOff_ = capability("BD");
+  pasteOn_ = capability("BE");
+  if (leave.find("[?") != std::string::npos) {
+    if (pasteOff_.empty()) pasteOff_ = kPasteOff;
+    if (pasteOn_.empty()) pasteOn_ = kPasteOn;
+  }
+  if (pasteOff_.empty() || pasteOn_.empty()) pasteOff_ = pasteOn_ = "";
+  // Asked before it is switched off, so that the answer tells how it was found.
+  if (!pasteOff_.empty()) writeOut(std::string(kPasteQuestion) + pasteOff_);
   followSize();
   curs_set(0);
   return true;
@@ -81,39 +142,46 @@ bool CursesDisplay::open() {
 
 void CursesDisplay::show(const TextScreen& model) {
   if (!isOpen()) return;
-  followSize();
-  const int height = std::min(LINES, TextScreen::kRows);
-  const int width = std::min(COLS, TextScreen::kColumns);
-  const bool tooSmall = LINES < TextScreen::kRows || COLS < TextScreen::kColumns;
-  for (int row = 0; row < height; ++row) {
-    // The notice's row is drawn afresh each time; curses sends only what differs.
-    const bool redrawRow = stale_ || (tooSmall && row == height - 1);
-    for (int column = 0; column < width; ++column) {
-      const ScreenCell& cell = model.cell(row + 1, column + 1);
-      if (redrawRow || cell != shown_[row][column]) drawCell(row, column, cell);
+  const ScreenView view = viewFor(LINES, COLS, model.cursorRow(), model.cursorColumn());
+  if (view != view_) stale_ = true;
+  view_ = view;
+  if (stale_) erase();
+  for (int row = 0; row < view.height; ++row) {
+    for (int column = 0; column < view.width; ++column) {
+      const ScreenCell& cell = model.cell(view.top + row, view.left + column);
+      if (stale_ || cell != shown_[row][column]) drawCell(row, column, cell);
     }
   }
+  if (stale_ && view.notice) drawSizeNotice(view.height);
   stale_ = false;
-  if (tooSmall) drawSizeNotice(height - 1, width);
-  placeCursor(model, height, width);
+  placeCursor(model);
   refresh();
 }
 
-bool CursesDisplay::followSize() {
+void CursesDisplay::followSize() {
   int height = 0;
   int width = 0;
-  if (!terminalSize(fileno(stdout), height, width)) return false;
-  if (height == LINES && width == COLS) return false;
-  resizeterm(height, width);
+  if (!isOpen() || !terminalSize(fileno(stdout), height, width)) return;
+  if (height != LINES || width != COLS) resizeterm(height, width);
+  // Drawn again whatever the size: a resize may have left stale text behind either way.
   clearok(curscr, TRUE);
   stale_ = true;
-  return true;
 }
 
-void CursesDisplay::close() {
+void CursesDisplay::resume() {
+  if (!isOpen()) return;
+  // Curses lets the terminal go, so that its next refresh takes the terminal over again:
+  // the program's modes, the alternate screen, the cursor and every cell.
+  endwin();
+  stale_ = true;
+  writeOut(pasteOff_);  // a shell may have switched it on meanwhile
+}
+
+void CursesDisplay::close(bool pasteWasOn) {
   if (!isOpen()) return;
   closed_ = true;
   endwin();
+  writeOut(afterLeaving_ + (pasteWasOn ? pasteOn_ : ""));
 }
 
 void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {
@@ -129,19 +197,20 @@ void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {
   mvwadd_wch(stdscr, row, column, &drawn);  // ERR in the terminal's last cell, drawn all the same
 }
 
-// Over the last row that shows: the model stays as it is beneath it.
-void CursesDisplay::drawSizeNotice(int row, int width) {
-  std::string text(kSizeNotice.substr(0, static_cast<std::size_t>(width)));
-  text.resize(static_cast<std::size_t>(width), ' ');
+// On the terminal row below the grid's rows, so that it covers nothing of the model.
+void CursesDisplay::drawSizeNotice(int row) {
+  std::string text(kSizeNotice.substr(0, static_cast<std::size_t>(COLS)));
+  text.resize(static_cast<std::size_t>(COLS), ' ');
   attrset(A_REVERSE);
-  mvaddnstr(row, 0, text.c_str(), width);
+  mvaddnstr(row, 0, text.c_str(), COLS);
   attrset(A_NORMAL);
 }
 
-void CursesDisplay::placeCursor(const TextScreen& model, int height, int width) {
-  const int row = model.cursorRow() - 1;
-  const int column = model.cursorColumn() - 1;
-  const bool shown = model.cursorVisible() && row < height && column < width;
+void CursesDisplay::placeCursor(const TextScreen& model) {
+  const int row = model.cursorRow() - view_.top;
+  const int column = model.cursorColumn() - view_.left;
+  const bool shown = model.cursorVisible() && row >= 0 && row < view_.height && column >= 0 &&
+                     column < view_.width;
   if (shown) move(row, column);
   curs_set(shown ? 1 : 0);
 }

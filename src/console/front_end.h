@@ -4,7 +4,9 @@
 // screen model and supplies its keys.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "console/key_source.h"
 #include "console/text_screen.h"
@@ -18,6 +20,12 @@ class FrontEnd : public ScreenHooks, public KeySource {
   virtual void restoreTerminal() = 0;
   // Where the silent stand-in for a tone rings the terminal's bell; -1 for nowhere.
   virtual int bellFd() const = 0;
+  // A line for standard error once the terminal is restored (such as the terminal
+  // description used in place of TERM's), or nothing.
+  virtual std::string closingNotice() const { return {}; }
+  // A pause's wait: `most` at the longest, taking no key, acting on what a signal asked for
+  // meanwhile (SIGTERM and SIGHUP end the run at once).
+  virtual void rest(std::chrono::milliseconds most);
 
   void connect(ToneQueue& tones) { tones_ = &tones; }
   // The key wait of both front ends: a terminating signal or a break cuts it short, then a

@@ -9,6 +9,9 @@ namespace {
 constexpr std::uint8_t kQuitKey = 28;  // Ctrl+\ stands for Ctrl+Break
 constexpr std::uint8_t kDelete = 127;
 constexpr std::uint8_t kNoCharacter = 0;
+// The length of the bracketed paste report's parameters, "?2004;1$"; one byte more is kept,
+// so that a longer sequence is told apart.
+constexpr std::size_t kReportLength = 8;
 
 bool isFinalByte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
@@ -87,6 +90,7 @@ bool KeyDecoder::takeEscape(std::uint8_t byte, std::vector<DecodedKey>& keys) {
   if (byte == '[') {
     state_ = State::ControlSequence;
     sequenceHasParameters_ = false;
+    parameters_.clear();
   } else if (byte == 'O') {
     state_ = State::SingleShift;
   } else if (byte == kEscapeKey) {
@@ -109,9 +113,24 @@ bool KeyDecoder::takeControlSequence(std::uint8_t byte, std::vector<DecodedKey>&
   }
   if (isParameterByte(byte)) {
     sequenceHasParameters_ = true;
+    if (parameters_.size() <= kReportLength) parameters_ += static_cast<char>(byte);
     return true;
   }
+  if (takeModeReport(byte, keys)) return true;
   return takeFinal(byte, !sequenceHasParameters_, keys);
+}
+
+// CSI ? 2004 ; Ps $ y: bracketed paste is set (1) or permanently set (3), else not.
+bool KeyDecoder::takeModeReport(std::uint8_t byte, std::vector<DecodedKey>& keys) {
+  const std::string_view prefix = "?2004;";
+  if (byte != 'y' || parameters_.size() != kReportLength || !parameters_.starts_with(prefix) ||
+      parameters_.back() != '$') {
+    return false;
+  }
+  const char setting = parameters_[prefix.size()];
+  keys.push_back(DecodedKey::pasteModeReport(setting == '1' || setting == '3'));
+  state_ = State::Ground;
+  return true;
 }
 
 // The last byte of a sequence. Only a plain ESC [ D or ESC O D is the Left arrow; with a

@@ -1,35 +1,35 @@
 #include "console/sleeping_pause.h"
 
-#include <algorithm>
 #include <chrono>
-#include <thread>
-
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
 
 constexpr std::chrono::microseconds kPerCount{30};
-// Short enough that a SIGTERM during a long page pause still ends the run at once.
-constexpr std::chrono::milliseconds kSlice{20};
 
 class SleepingPauser : public Pauser {
  public:
-  // No key is read and no break is tested: a break waits for the next text.
+  explicit SleepingPauser(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
+
+  // No key is taken and no break is tested: a break waits for the next text. A signal cuts
+  // a rest short, so a resize is drawn and SIGTERM ends the run at once.
   void countedPause(std::uint32_t count) override {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + count * kPerCount;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-      std::this_thread::sleep_until(std::min<Clock::time_point>(end, now + kSlice));
-      checkTerminationSignal();
+      // Rounded up, so that the last rest does not end just short of the end and spin.
+      frontEnd_.rest(std::chrono::ceil<std::chrono::milliseconds>(end - now));
     }
   }
+
+ private:
+  FrontEnd& frontEnd_;
 };
 
 }  // namespace
 
-std::unique_ptr<Pauser> makeSleepingPauser() {
-  return std::make_unique<SleepingPauser>();
+std::unique_ptr<Pauser> makeSleepingPauser(FrontEnd& frontEnd) {
+  return std::make_unique<SleepingPauser>(frontEnd);
 }
 
 }  // namespace toolrate

@@ -1,12 +1,13 @@
-// The counted pause of a real run: a sleep per count, no busy loop.
+// The counted pause of a real run: the front end's rest until the time is up, no busy loop.
 #pragma once
 
 #include <memory>
 
+#include "console/front_end.h"
 #include "console/pauser.h"
 
 namespace toolrate {
 
-std::unique_ptr<Pauser> makeSleepingPauser();
+std::unique_ptr<Pauser> makeSleepingPauser(FrontEnd& frontEnd);
 
 }  // namespace toolrate

@@ -20,18 +20,25 @@ struct CrashRestore {
   int inputFd = -1;
   int outputFd = -1;
   termios modes{};
+  termios raw{};
   char leaveBytes[256] = {};
   std::atomic<std::size_t> leaveLength{0};
 };
 CrashRestore crash;
 static_assert(decltype(crash.leaveLength)::is_always_lock_free, "read by the crash handler");
 
-// Async-signal-safe: tcsetattr and write only.
+// Async-signal-safe: tcsetattr and write only. A stop from outside (SIGTSTP) puts the
+// terminal back in the same way.
 void restoreAfterCrash() {
   if (crash.modesSaved) tcsetattr(crash.inputFd, TCSANOW, &crash.modes);
   const std::size_t length = crash.leaveLength.load();
   if (length == 0) return;
   [[maybe_unused]] const ssize_t written = write(crash.outputFd, crash.leaveBytes, length);
+}
+
+// Continued after any stop: the shell has put its own modes back meanwhile.
+void enterRawAfterContinue() {
+  if (crash.modesSaved) tcsetattr(crash.inputFd, TCSANOW, &crash.raw);
 }
 
 }  // namespace
@@ -59,7 +66,9 @@ void TerminalModes::enterRaw() {
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  crash.raw = raw;
   setCrashRestore(restoreAfterCrash);
+  setJobControl(restoreAfterCrash, enterRawAfterContinue);
   changed_ = true;
   if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &raw);
 }
@@ -68,6 +77,7 @@ void TerminalModes::restore() {
   if (!changed_) return;
   changed_ = false;
   setCrashRestore(nullptr);
+  setJobControl(nullptr, nullptr);
   if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &saved_);
 }
 

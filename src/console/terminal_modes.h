@@ -1,6 +1,7 @@
 // The terminal's line modes: saved when the program takes the terminal over, raw while it
 // runs (no echo, no line editing, no signal keys, CR kept as CR), and put back however the
-// run ends, a crash included.
+// run ends, a crash included. A stop (SIGTSTP) puts them back too, and a continue after any
+// stop enters the raw modes again.
 #pragma once
 
 #include <termios.h>
@@ -20,7 +21,7 @@ class TerminalModes {
   void enterRaw();
   // Puts the saved modes back; safe to call twice.
   void restore();
-  // What a crash must write besides putting the modes back: leaving the alternate screen,
+  // What a crash or a stop must write besides putting the modes back: leaving the alternate screen,
   // showing the cursor. Empty while the display is the shell's.
   void setCrashLeaveBytes(std::string_view bytes);
 

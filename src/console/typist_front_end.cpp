@@ -83,7 +83,10 @@ class TypistFrontEnd : public FrontEnd {
     screen_ = nullptr;
   }
 
-  void restoreTerminal() override { modes_.restore(); }
+  void restoreTerminal() override {
+    keys_.stop();  // what is typed from here on is the shell's
+    modes_.restore();
+  }
   int bellFd() const override { return echoFd_; }  // the bell rings the terminal, not the record
 
   std::optional<std::uint8_t> takeKey() override { return keys_.take(); }

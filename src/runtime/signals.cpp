@@ -20,11 +20,19 @@ namespace {
 std::atomic<int> terminatingSignal{0};
 std::atomic<bool> endOfRunBegun{false};
 std::atomic<void (*)()> crashRestore{nullptr};
+std::atomic<bool> resizeSignalled{false};
+std::atomic<bool> continueSignalled{false};
+std::atomic<void (*)()> beforeStop{nullptr};
+std::atomic<void (*)()> afterContinue{nullptr};
 // A handler may touch an atomic only if no lock stands behind it.
 static_assert(decltype(terminatingSignal)::is_always_lock_free);
 static_assert(decltype(endOfRunBegun)::is_always_lock_free);
 static_assert(decltype(crashRestore)::is_always_lock_free);
 static_assert(decltype(breakRequested)::is_always_lock_free);
+static_assert(decltype(resizeSignalled)::is_always_lock_free);
+static_assert(decltype(continueSignalled)::is_always_lock_free);
+static_assert(decltype(beforeStop)::is_always_lock_free);
+static_assert(decltype(afterContinue)::is_always_lock_free);
 int wakeRead = -1;
 int wakeWrite = -1;
 
@@ -53,6 +61,7 @@ void onTermination(int signal) {
 }
 
 void onResize(int) {
+  resizeSignalled = true;
   wake();
 }
 
@@ -70,6 +79,32 @@ void handle(int signal, void (*handler)(int), int flags) {
   // is never restarted and so still wakes.
   action.sa_flags = SA_RESTART | flags;
   sigaction(signal, &action, nullptr);
+}
+
+void onContinue(int) {
+  const int saved = errno;
+  if (void (*enter)() = afterContinue.load()) enter();
+  continueSignalled = true;
+  errno = saved;
+  wake();
+}
+
+// The default stop, with the terminal put back first. In an orphaned process group the
+// stop does not happen and no SIGCONT follows, so the terminal is taken over again here too.
+void onStop(int) {
+  const int saved = errno;
+  if (void (*restore)() = beforeStop.load()) restore();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &action, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  handle(SIGTSTP, onStop, 0);
+  errno = saved;
+  onContinue(SIGCONT);
 }
 
 // A stack overflow leaves no stack for the crash handler to run on, so it has one of its own
@@ -99,6 +134,8 @@ void installSignalHandlers() {
   useCrashStack();
   for (int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   handle(SIGWINCH, onResize, 0);
+  handle(SIGTSTP, onStop, 0);
+  handle(SIGCONT, onContinue, 0);
   // A reader that stops taking the transcript must not kill the run: the write fails
   // instead, the transcript is given up, and the report is still made and closed.
   ::signal(SIGPIPE, SIG_IGN);
@@ -124,12 +161,26 @@ int signalWakeFd() {
 void blockAsyncSignalsInThisThread() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT})
+    sigaddset(&set, signal);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void setCrashRestore(void (*restore)()) {
   crashRestore = restore;
+}
+
+void setJobControl(void (*stop)(), void (*resume)()) {
+  beforeStop = stop;
+  afterContinue = resume;
+}
+
+bool takeResizeSignal() {
+  return resizeSignalled.exchange(false);
+}
+
+bool takeContinueSignal() {
+  return continueSignalled.exchange(false);
 }
 
 }  // namespace toolrate

@@ -1,6 +1,7 @@
 // Signals: Ctrl+\ from outside (SIGINT, SIGQUIT) only sets breakRequested; SIGTERM and SIGHUP
 // are recorded and end the run at the next point that checks; crash signals restore the
-// terminal and die. Handlers only record; everything else happens on the dialogue's thread.
+// terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT takes it over again.
+// Handlers only record; everything else happens on the dialogue's thread.
 #pragma once
 
 namespace toolrate {
@@ -20,5 +21,14 @@ int signalWakeFd();
 void blockAsyncSignalsInThisThread();
 // What a crash handler runs before the process dies: set once the terminal is taken over.
 void setCrashRestore(void (*restore)());
+
+// Job control. SIGTSTP runs `beforeStop` (the terminal put back as the shell needs it) and
+// stops the process; SIGCONT, after any stop, runs `afterContinue` (the program's terminal
+// modes again). Both async-signal-safe; set while the terminal is taken over, else null.
+void setJobControl(void (*beforeStop)(), void (*afterContinue)());
+// True once after a resize (SIGWINCH) arrived: the terminal's size is asked only then.
+bool takeResizeSignal();
+// True once after the process was continued: the screen must be entered and drawn again.
+bool takeContinueSignal();
 
 }  // namespace toolrate

@@ -10,11 +10,20 @@
 namespace toolrate {
 namespace {
 
-constexpr int kBreak = -1;  // stands for the break key in the expected keys
+// Stand for the break key and the bracketed paste reports in the expected keys.
+constexpr int kBreak = -1;
+constexpr int kPasteOn = -2;
+constexpr int kPasteOff = -3;
 
 std::vector<int> codesOf(const std::vector<DecodedKey>& keys) {
   std::vector<int> codes;
-  for (const DecodedKey& key : keys) codes.push_back(key.isBreak ? kBreak : key.code);
+  for (const DecodedKey& key : keys) {
+    if (key.pasteModeOn) {
+      codes.push_back(*key.pasteModeOn ? kPasteOn : kPasteOff);
+    } else {
+      codes.push_back(key.isBreak ? kBreak : key.code);
+    }
+  }
   return codes;
 }
 
@@ -77,6 +86,11 @@ TEST(KeyDecoderTest, DecodesEachKind) {
        "a",
        {0, 'a'}},
       {"character never finished", "\xe2\x95", {0}},
+      {"bracketed paste reported set", "a\x1b[?2004;1$yb", {'a', kPasteOn, 'b'}},
+      {"bracketed paste reported permanently set", "\x1b[?2004;3$y", {kPasteOn}},
+      {"bracketed paste reported reset", "\x1b[?2004;2$y", {kPasteOff}},
+      {"another mode's report is a key of code 0", "\x1b[?1049;1$y", {0}},
+      {"a long sequence is no report", "\x1b[?2004;1;2$y", {0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decodeWithTimeOut(c.bytes), c.keys) << c.name;

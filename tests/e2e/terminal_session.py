@@ -44,6 +44,8 @@ set -g escape-time 0
 # The shell stays on after the program, so that the terminal keeps the state that the
 # program left it in (a dead pane shows no cursor).
 WRAPPER = """\
+[ -n "$TOOLRATE_TERM" ] && export TERM="$TOOLRATE_TERM"
+eval "$TOOLRATE_BEFORE"
 stty -g >modes-before
 "$TOOLRATE_UNDER_TEST"
 status=$?
@@ -51,6 +53,13 @@ stty -g >modes-after
 echo $status >status.new && mv status.new status
 exec sleep 3600
 """
+
+# The program's texts and keys that the terminal tests wait for and send.
+OPENING = "Type [1] for Program Information and Help"
+FIRST_PROMPT = "Type [0] To continue with the program?"
+RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
+MATERIAL_PROMPT = "Enter the Material Name and Machining Operation?"
+CTRL_BACKSLASH = b"\x1c"
 
 # ANSI colour numbers, as the capture reports them.
 BLACK, RED, GREEN, BROWN, BLUE, MAGENTA, CYAN, GREY = range(8)
@@ -71,8 +80,11 @@ def binary_under_test():
 
 class TerminalSession:
     def __init__(self, test, binary=None, rows=ROWS, columns=COLUMNS, env=None,
-                 alternate_screen=True):
-        """With alternate_screen=False the program's last screen stays readable after it."""
+                 alternate_screen=True, term=None, before="", interactive_shell=False):
+        """With alternate_screen=False the program's last screen stays readable after it.
+        `term` is the TERM the program sees; `before` a shell command run just before it.
+        With interactive_shell the pane runs `bash -i` instead, and the program is started
+        as a job of that shell (`start_in_shell`)."""
         if shutil.which("tmux") is None:
             test.skipTest("tmux is not installed: no terminal to run the program in")
         self._test = test
@@ -88,12 +100,24 @@ class TerminalSession:
         self._env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self._env.pop("TMUX", None)
         self._env["TOOLRATE_UNDER_TEST"] = str(binary or binary_under_test())
+        self._env["TOOLRATE_TERM"] = term or ""
+        self._env["TOOLRATE_BEFORE"] = before
         self._env.update(env or {})
         self._viewer = False
+        command = "sh run.sh"
+        if interactive_shell:
+            (self.home / "bashrc").write_text("PS1='$ '\n")
+            command = f"exec bash --noprofile --rcfile {shlex.quote(str(self.home / 'bashrc'))} -i"
         self._tmux(
             "new-session", "-d", "-s", "run", "-x", str(columns), "-y", str(rows),
-            "-c", str(self.workdir), "sh run.sh",
+            "-c", str(self.workdir), command,
         )
+
+    def start_in_shell(self):
+        """Starts the program from the interactive shell, as a person would."""
+        self.wait_for(lambda rows: rows[0].startswith("$"), "the shell's prompt")
+        self.type('"$TOOLRATE_UNDER_TEST"')
+        self.press("Enter")
 
     # --- the session -------------------------------------------------------------------
 
@@ -130,6 +154,11 @@ class TerminalSession:
         """Presses keys by tmux's names: Enter, Escape, BSpace, Left, Up, F1, C-c ..."""
         self._tmux("send-keys", "-t", "run", *keys)
 
+    def paste(self, text):
+        """Pastes `text` as a terminal does, in paste markers if the program asked for them."""
+        self._tmux("set-buffer", "-b", "paste", "--", text)
+        self._tmux("paste-buffer", "-p", "-d", "-b", "paste", "-t", "run")
+
     def send_bytes(self, data):
         """Sends raw bytes, as a terminal would for a key: b"\\x1c" is Ctrl+\\."""
         self._tmux("send-keys", "-t", "run", "-H", *(f"{b:02x}" for b in data))
@@ -150,6 +179,9 @@ class TerminalSession:
         """(row, column, visible), counting from 1."""
         x, y, flag = self._format("#{cursor_x} #{cursor_y} #{cursor_flag}").split()
         return int(y) + 1, int(x) + 1, flag == "1"
+
+    def alternate_screen_on(self):
+        return self._format("#{alternate_on}") == "1"
 
     def cells(self):
         """Every cell of the screen with its colours: cells()[row - 1][column - 1]."""

@@ -1,17 +1,15 @@
 """The built program in a real terminal (tmux, 80 x 25, TERM=xterm-256color): the screen and
-its colours, the cursor, keys as a terminal sends them, the break key, a terminal too small,
-signals, and the terminal's modes put back however the run ends."""
+its colours, the cursor, keys as a terminal sends them and typed ahead, the break key, smaller
+terminals and resizes, signals, and the terminal's modes put back however the run ends."""
 
 import signal
+import time
 import unittest
 
-from terminal_session import BLACK, BLUE, GREY, TerminalSession
+from terminal_session import (BLACK, BLUE, CTRL_BACKSLASH, FIRST_PROMPT, GREY, MATERIAL_PROMPT,
+                              OPENING, RPM_PROMPT, TerminalSession)
 
-OPENING = "Type [1] for Program Information and Help"
-FIRST_PROMPT = "Type [0] To continue with the program?"
 RPM_LINE = "Machine RPM Range 0-4000 Type [1]"
-RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
-CTRL_BACKSLASH = b"\x1c"
 
 
 class TerminalTestCase(unittest.TestCase):
@@ -67,23 +65,99 @@ class ScreenTest(TerminalTestCase):
         term.send_bytes(CTRL_BACKSLASH)
         self.assert_ended_cleanly(term, term.wait_for_exit(seconds=20))
 
-    def test_too_small_a_terminal_shows_what_fits_and_how_large_it_must_be(self):
+
+
+# Enough ranges that the questions scroll up to row 24, then an IPR reply being typed.
+SCROLLING_REPLIES = ["0", "1", "X", "NULL:", "80", ".125", ".002", "1", ".25", ".003", "1",
+                     ".5"]
+IPR_PROMPT = "Enter the IPR Associated with that Increment? "
+DIA_PROMPT = "Enter the DIA Increment from the Machining Data HandBook? "
+SIZE_NOTICE = "The terminal must be at least 80 x 24"
+
+
+def answer(term, replies):
+    for reply in replies:
+        term.type(reply)
+        term.press("Enter")
+
+
+def cursor_row_text(term):
+    row, _, _ = term.cursor()
+    return term.row(row)
+
+
+class TerminalSizeTest(TerminalTestCase):
+    def scrolled_to_the_last_question(self, **options):
+        term = self.at_first_question(**options)
+        answer(term, SCROLLING_REPLIES)
+        term.type(".00")
+        term.wait_for(lambda rows: cursor_row_text(term) == IPR_PROMPT + ".00",
+                      "the IPR reply being typed")
+        return term
+
+    def test_80_by_24_shows_the_dialogue_as_80_by_25_does(self):
+        tall = self.scrolled_to_the_last_question()
+        short = self.scrolled_to_the_last_question(rows=24)
+        self.assertEqual(short.rows(), tall.rows()[:24])
+        self.assertEqual(short.cursor(), tall.cursor())
+        self.assertEqual(short.cursor(), (24, len(IPR_PROMPT) + 4, True))
+        self.assertNotIn(SIZE_NOTICE, short.rows())
+        for term in (tall, short):
+            term.send_bytes(CTRL_BACKSLASH)
+            self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_a_small_window_follows_the_question_being_answered(self):
+        term = self.scrolled_to_the_last_question(columns=60, rows=15)
+        rows = term.rows()
+        self.assertEqual(rows[14], SIZE_NOTICE)
+        self.assertEqual(term.cursor(), (14, len(IPR_PROMPT) + 4, True))
+        self.assertEqual(rows[11], DIA_PROMPT + ".5", "the question before it stays in sight")
+
+        # A reply that runs past the right edge: the view follows the cursor across.
+        answer(term, ["", "1"])
+        term.type("123456789")
+        rows = term.wait_for(lambda rows: rows[13].endswith("HandBook? 123456789"),
+                             "the DIA reply at the right edge")
+        self.assertEqual(term.cursor(), (14, 60, True))
+        self.assertEqual(rows[14], SIZE_NOTICE)
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_a_resize_while_typing_draws_the_whole_view_again(self):
         term = self.at_first_question()
-        term.resize(60, 20)
-        rows = term.wait_for(lambda rows: "80 x 25" in rows[19], "the size notice")
-        self.assertEqual(rows[0], OPENING)
-        self.assertEqual(rows[2], FIRST_PROMPT)
-        self.assertEqual(sum("80 x 25" in row for row in rows), 1, "said once")
+        answer(term, ["0"])
+        term.type("12")
+        whole = term.wait_for(lambda rows: rows[3] == RPM_PROMPT + " 12", "the RPM reply")
+        cursor = term.cursor()
+
+        term.resize(30, 3)
+        rows = term.wait_for(lambda rows: rows[2] == SIZE_NOTICE[:30].rstrip(), "the small view")
+        # The cursor on the last column, in the cell that the next key goes to.
+        self.assertEqual(rows[:2], ["", (RPM_PROMPT + " 12")[-29:]])
+        self.assertEqual(term.cursor(), (2, 30, True))
 
         term.resize(80, 25)
-        rows = term.wait_for(lambda rows: not any("80 x 25" in row for row in rows),
-                             "the notice to go")
-        self.assertEqual(rows[:3], [OPENING, "", FIRST_PROMPT])
-        term.type("0")
-        term.press("Enter")
-        term.wait_for(lambda rows: rows[3].startswith(RPM_PROMPT), "the RPM question")
+        term.wait_for(lambda rows: rows == whole, "the whole screen again")
+        self.assertEqual(term.cursor(), cursor)
+        term.type("3")
+        term.wait_for_row(4, RPM_PROMPT + " 123")
         term.send_bytes(CTRL_BACKSLASH)
-        term.wait_for_exit()
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_a_resize_during_a_page_pause_draws_the_page_again_at_once(self):
+        term = self.at_first_question()
+        answer(term, ["1"])
+        page = term.wait_for(lambda rows: rows[11] == "Press [CTRL BREAK] to Exit", "page one")
+        # Page one stands for three seconds: each view must come well within them.
+        term.resize(40, 8)
+        rows = term.wait_for(lambda rows: rows[7] == SIZE_NOTICE[:40].rstrip(), "the small view",
+                             1.5)
+        # The cursor waits below the page's last line: the view ends on its row.
+        self.assertEqual(rows[:7], [row[:40].rstrip() for row in page[6:13]])
+        term.resize(80, 25)
+        term.wait_for(lambda rows: rows == page, "page one whole again", 1.5)
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=40))
 
 
 class KeysTest(TerminalTestCase):
@@ -121,6 +195,21 @@ class KeysTest(TerminalTestCase):
         self.assertEqual(rows[5], "Enter the Material Name and Machining Operation? STEEL")
         term.send_bytes(CTRL_BACKSLASH)
         term.wait_for_exit()
+
+    def test_an_esc_typed_ahead_during_a_pause_keeps_its_timing(self):
+        term = self.at_first_question()
+        answer(term, ["1"])
+        term.wait_for(lambda rows: rows[11] == "Press [CTRL BREAK] to Exit", "page one")
+        # Read together once the pages are over, Esc and Enter would make one Alt+Enter.
+        term.type("7")
+        term.press("Escape")
+        time.sleep(0.5)
+        term.press("Enter")
+        rows = term.wait_for(lambda rows: len(rows) > 5 and rows[5] == MATERIAL_PROMPT,
+                             "the material question after the pages", 40)
+        self.assertEqual(rows[3], RPM_PROMPT, "the Esc erased the 7 and Enter sent it empty")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
 
     def test_break_key_at_a_question_ends_the_run_at_once(self):
         term = self.at_first_question()
