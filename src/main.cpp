@@ -20,7 +20,7 @@ int main() {
   installSignalHandlers();
   std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd();
   if (!frontEnd) frontEnd = openPlainFrontEnd(0, 1);
-  std::unique_ptr<ToneQueue> tones = openSystemTones(frontEnd->bellFd());
+  std::unique_ptr<ToneQueue> tones = openSystemTones([&bell = *frontEnd] { bell.ringBell(); });
   frontEnd->connect(*tones);
 
   TextScreen screen(*frontEnd);

@@ -15,8 +15,9 @@ class FrontEnd : public ScreenHooks, public KeySource {
  public:
   // Puts the terminal back as it was found; safe to call twice.
   virtual void restoreTerminal() = 0;
-  // Where the silent stand-in for a tone rings the terminal's bell; -1 for nowhere.
-  virtual int bellFd() const = 0;
+  // Rings the terminal's bell, the silent stand-in for a tone. Called on the tone player's
+  // thread: the front end keeps the bell out of its own output, never inside a sequence.
+  virtual void ringBell() = 0;
 
   void connect(ToneQueue& tones) { tones_ = &tones; }
   // The key wait of both front ends: a terminating signal or a break cuts it short, then a

@@ -3,8 +3,11 @@
 // terminal's modes put back however the run ends.
 #include <unistd.h>
 
+#include <mutex>
+
 #include "console/curses_display.h"
 #include "console/front_end.h"
+#include "console/input_wait.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
 #include "runtime/run_ending.h"
@@ -22,26 +25,34 @@ class TerminalFrontEnd : public FrontEnd {
   ~TerminalFrontEnd() override { restoreTerminal(); }
 
   void enterTextMode(const TextScreen&) override {
+    std::lock_guard output(output_);
     if (display_.open()) modes_.setCrashLeaveBytes(display_.leaveBytes());
   }
 
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    display_.show(screen);
+    {
+      std::lock_guard output(output_);
+      display_.show(screen);
+    }
     checkTerminationSignal();
   }
 
   void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
 
   void restoreTerminal() override {
+    std::lock_guard output(output_);
     screen_ = nullptr;
     display_.close();
     modes_.setCrashLeaveBytes({});
     modes_.restore();
   }
 
-  // The silent stand-in for a tone rings the terminal itself.
-  int bellFd() const override { return kOutputFd; }
+  // Between two of curses' updates, which end on the terminal by the time they return.
+  void ringBell() override {
+    std::lock_guard output(output_);
+    writeAll(kOutputFd, "\a", 1);
+  }
 
   std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
   bool inputEnded() const override { return keys_.ended(); }
@@ -54,12 +65,14 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   void repaintIfResized() {
+    std::lock_guard output(output_);
     if (display_.followSize() && screen_) display_.show(*screen_);
   }
 
   TerminalModes modes_{kInputFd, kOutputFd};
   TerminalKeys keys_{kInputFd};
   CursesDisplay display_;
+  std::mutex output_;                   // held while anything is written to the terminal
   const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint on resize
 };
 

@@ -93,6 +93,10 @@ void checkTerminationSignal() {
   if (const int signal = terminatingSignal.load()) throw RunEnding::terminated(signal);
 }
 
+int pendingTerminationSignal() {
+  return terminatingSignal.load();
+}
+
 void beginEndOfRun() {
   endOfRunBegun = true;
 }
