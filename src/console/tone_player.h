@@ -78,6 +78,10 @@ class TonePlayer : public ToneQueue {
              WaitCutShort waitCutShort = terminationPending);
   ~TonePlayer() override;  // silences what still sounds
 
+  // How long past the queued tones' length a wait for them may last: a sound card lags the
+  // timeline by its start threshold and then drains its buffer.
+  static constexpr std::chrono::milliseconds kWaitMargin{500};
+
   // Until the tones queued have sounded, but never much past their length on the clock: a
   // device that does not answer cannot hold up the end of the run.
 
@@ -89,10 +93,6 @@ class TonePlayer : public ToneQueue {
   static constexpr std::size_t kWaitingPlaces = 2;
   // How far the device is fed ahead of the timeline: about 27 ms.
   static constexpr std::uint32_t kFeedPeriods = 16;
-  // How long past the queued tones' length a wait for them may last: a sound card lags the
-  // timeline by its start threshold and then drains its buffer.
-  static constexpr std::chrono::milliseconds kWaitMargin{500};
-
   static bool terminationPending();
 
   void queue(const ToneEntry& entry);
