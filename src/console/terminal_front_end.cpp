@@ -3,11 +3,11 @@
 // terminal's modes put back however the run ends.
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 
 #include "console/curses_display.h"
 #include "console/front_end.h"
-#include "console/input_wait.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
 #include "runtime/run_ending.h"
@@ -48,10 +48,13 @@ class TerminalFrontEnd : public FrontEnd {
     modes_.restore();
   }
 
-  // Between two of curses' updates, which end on the terminal by the time they return.
+  // Between two of curses' updates, which are on the terminal by the time they return. A
+  // lost bell is no reason to end the run; only an interrupted write is tried again.
   void ringBell() override {
     std::lock_guard output(output_);
-    writeAll(kOutputFd, "\a", 1);
+    const char bell = '\a';
+    while (::write(kOutputFd, &bell, 1) < 0 && errno == EINTR) {
+    }
   }
 
   std::optional<std::uint8_t> takeKey() override { return keys_.take(); }

@@ -86,7 +86,7 @@ class DeviceThread {
 
 class TimedToneDevice : public ToneDevice {
  public:
-  TimedToneDevice(std::unique_ptr<DeviceThread> thread, ToneDeviceOpener openStandIn)
+  TimedToneDevice(std::unique_ptr<DeviceThread> thread, TonePlayer::DeviceOpener openStandIn)
       : thread_(std::move(thread)), openStandIn_(std::move(openStandIn)) {}
 
   void beginTone(std::uint16_t divisor, std::uint32_t length) override {
@@ -115,14 +115,14 @@ class TimedToneDevice : public ToneDevice {
   }
 
   std::unique_ptr<DeviceThread> thread_;
-  ToneDeviceOpener openStandIn_;
+  TonePlayer::DeviceOpener openStandIn_;
   std::unique_ptr<ToneDevice> standIn_;
 };
 
 }  // namespace
 
-std::unique_ptr<ToneDevice> openWithTimeLimit(ToneDeviceOpener openDevice,
-                                              ToneDeviceOpener openStandIn,
+std::unique_ptr<ToneDevice> openWithTimeLimit(TonePlayer::DeviceOpener openDevice,
+                                              TonePlayer::DeviceOpener openStandIn,
                                               std::chrono::milliseconds limit) {
   auto thread = std::make_unique<DeviceThread>(limit);
   const bool answered = thread->make(

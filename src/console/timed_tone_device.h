@@ -5,19 +5,16 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 
 #include "console/tone_player.h"
 
 namespace toolrate {
 
-using ToneDeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
-
 // The device that `openDevice` gives, each call limited to `limit`; the stand-in where it
 // gives none or does not answer in time. Called on the player thread.
-std::unique_ptr<ToneDevice> openWithTimeLimit(ToneDeviceOpener openDevice,
-                                              ToneDeviceOpener openStandIn,
+std::unique_ptr<ToneDevice> openWithTimeLimit(TonePlayer::DeviceOpener openDevice,
+                                              TonePlayer::DeviceOpener openStandIn,
                                               std::chrono::milliseconds limit);
 
 }  // namespace toolrate
