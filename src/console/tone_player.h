@@ -82,11 +82,10 @@ class TonePlayer : public ToneQueue {
   // timeline by its start threshold and then drains its buffer.
   static constexpr std::chrono::milliseconds kWaitMargin{500};
 
-  // Until the tones queued have sounded, but never much past their length on the clock: a
-  // device that does not answer cannot hold up the end of the run.
-
   void playTone(std::int16_t frequency, long double duration) override;
   void playBeep() override;
+  // Until the tones queued have sounded, but never much past their length on the clock: a
+  // device that does not answer cannot hold up the end of the run.
   void waitForTones() override;
 
  private:
