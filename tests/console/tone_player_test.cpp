@@ -1,5 +1,7 @@
 #include "console/tone_player.h"
 
+#include "console/bell_tone_device.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -346,6 +348,41 @@ TEST(TonePlayer, WaitForTonesGivesUpAtOnceWhenTheRunIsEndedFromOutside) {
   EXPECT_FALSE(returnsPromptly(waiting, [&] { f.player.waitForTones(); }));
   f.endedFromOutside = true;  // with no time passing on the clock
   EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
+}
+
+// With no sound card each tone rings the front end's bell as it begins; the stand-in writes
+// nothing itself.
+TEST(TonePlayer, BellStandInRingsTheFrontEndsBellAsEachToneBegins) {
+  std::mutex mutex;
+  std::condition_variable rang;
+  int rings = 0;
+  const auto ringsReach = [&](int count) {
+    std::unique_lock lock(mutex);
+    return rang.wait_for(lock, 5s, [&] { return rings >= count; });
+  };
+  const auto ringsSoFar = [&] {
+    std::lock_guard lock(mutex);
+    return rings;
+  };
+  auto* clock = new ManualClock;
+  TonePlayer player(std::unique_ptr<ToneClock>(clock), [&] {
+    return makeBellToneDevice([&] {
+      std::lock_guard lock(mutex);
+      ++rings;
+      rang.notify_all();
+    });
+  });
+  player.playBeep();
+  player.playTone(1019, 2);
+  ASSERT_TRUE(ringsReach(1));
+  clock->advanceToPeriod(143);
+  ASSERT_TRUE(clock->playerSleepsPast(144));  // the beep's last period: no second bell yet
+  EXPECT_EQ(ringsSoFar(), 1);
+  clock->advanceToPeriod(144);
+  EXPECT_TRUE(ringsReach(2));
+  clock->advanceToPeriod(144 + 64);
+  player.waitForTones();
+  EXPECT_EQ(ringsSoFar(), 2);
 }
 
 TEST(TonePlayer, ClosingWhileAToneSoundsSilencesIt) {
