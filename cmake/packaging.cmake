@@ -96,8 +96,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 
 # The libraries loaded at run time, which no tool can read from the binary: libcups2 from the
-# version that has every function a print job calls.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0)")
+# version that has every function a print job calls, and the sound library.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0), libasound2")
 # dpkg-shlibdeps (dpkg-dev, which libcups2-dev already needs) reads the libraries the binary
 # really links and the versions their packages promise, and adds them to the list. Without
 # it, the list names the packages of those libraries on Debian 12, unversioned.

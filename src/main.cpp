@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   if (!answer.runDialogue) return endWithAnswer(answer);
   installSignalHandlers();
   std::unique_ptr<FrontEnd> frontEnd = openFrontEnd();
-  std::unique_ptr<ToneQueue> tones = openSystemTones(frontEnd->bellFd());
+  std::unique_ptr<ToneQueue> tones = openSystemTones([&bell = *frontEnd] { bell.ringBell(); });
   frontEnd->connect(*tones);
 
   TextScreen screen(*frontEnd);

@@ -65,6 +65,11 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
     outcome.errorLine = "toolrate: input ended while a reply was awaited";
   }
   regardless([&] { services.tones.waitForTones(); });
+  // A SIGTERM or SIGHUP that cut the wait short, or came while the run was ending well,
+  // ends it as it would anywhere else: with the signal's status.
+  if (const int signal = pendingTerminationSignal(); signal != 0 && outcome.exitStatus == 0) {
+    outcome.exitStatus = 128 + signal;
+  }
   regardless([&] { services.report.closeQuietly(); });
   regardless([&] { services.screen.restoreScreen(); });
   return outcome;

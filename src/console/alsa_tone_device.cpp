@@ -1,6 +1,6 @@
 #include "console/alsa_tone_device.h"
 
-#include <alsa/asoundlib.h>
+#include "console/alsa_library.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,10 +25,11 @@ void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaToneDevice : public ToneDevice {
  public:
-  AlsaToneDevice(snd_pcm_t* pcm, unsigned rate) : pcm_(pcm), rate_(rate) {}
+  AlsaToneDevice(const AlsaLibrary& alsa, snd_pcm_t* pcm, unsigned rate)
+      : alsa_(alsa), pcm_(pcm), rate_(rate) {}
   ~AlsaToneDevice() override {
-    snd_pcm_drop(pcm_);
-    snd_pcm_close(pcm_);
+    alsa_.snd_pcm_drop(pcm_);
+    alsa_.snd_pcm_close(pcm_);
   }
 
   void beginTone(std::uint16_t divisor, std::uint32_t) override {
@@ -51,12 +52,12 @@ class AlsaToneDevice : public ToneDevice {
   }
 
   void finish() override {
-    snd_pcm_drain(pcm_);
+    alsa_.snd_pcm_drain(pcm_);
     restart();
   }
 
   void silence() override {
-    snd_pcm_drop(pcm_);
+    alsa_.snd_pcm_drop(pcm_);
     restart();
   }
 
@@ -83,16 +84,16 @@ class AlsaToneDevice : public ToneDevice {
     const std::int16_t* next = samples.data();
     auto left = static_cast<snd_pcm_uframes_t>(samples.size());
     while (left > 0 && !broken_) {
-      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, next, left);
+      const snd_pcm_sframes_t written = alsa_.snd_pcm_writei(pcm_, next, left);
       if (written == 0) {
         // Nothing taken by a blocking write: wait for room, or give up on a card that hangs.
-        if (snd_pcm_wait(pcm_, 1000) <= 0) broken_ = true;
+        if (alsa_.snd_pcm_wait(pcm_, 1000) <= 0) broken_ = true;
         continue;
       }
       if (written < 0) {
         // An underrun is recovered; a device that is gone leaves the tones silent, their
         // timing kept by the player.
-        if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) broken_ = true;
+        if (alsa_.snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) broken_ = true;
         continue;
       }
       next += written;
@@ -101,11 +102,12 @@ class AlsaToneDevice : public ToneDevice {
   }
 
   void restart() {
-    if (snd_pcm_prepare(pcm_) < 0) broken_ = true;
+    if (alsa_.snd_pcm_prepare(pcm_) < 0) broken_ = true;
     periodsSent_ = 0;
     framesSent_ = 0;
   }
 
+  const AlsaLibrary& alsa_;
   snd_pcm_t* pcm_;
   unsigned rate_;
   double phase_ = 0;  // in cycles, 0 <= phase < 1
@@ -115,42 +117,45 @@ class AlsaToneDevice : public ToneDevice {
   bool broken_ = false;
 };
 
-bool configure(snd_pcm_t* pcm, unsigned& rate) {
-  if (snd_pcm_nonblock(pcm, 0) < 0) return false;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRequestedRate,
-                         1, kBufferMicroseconds) < 0) {
+bool configure(const AlsaLibrary& alsa, snd_pcm_t* pcm, unsigned& rate) {
+  if (alsa.snd_pcm_nonblock(pcm, 0) < 0) return false;
+  if (alsa.snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                              kRequestedRate, 1, kBufferMicroseconds) < 0) {
     return false;
   }
-  snd_pcm_hw_params_t* hw = nullptr;
-  snd_pcm_hw_params_alloca(&hw);
+  // The parameter blocks are opaque, their size known only to the library.
+  std::vector<unsigned char> hwBlock(alsa.snd_pcm_hw_params_sizeof());
+  auto* hw = reinterpret_cast<snd_pcm_hw_params_t*>(hwBlock.data());
   int direction = 0;
-  if (snd_pcm_hw_params_current(pcm, hw) < 0 ||
-      snd_pcm_hw_params_get_rate(hw, &rate, &direction) < 0 || rate == 0) {
+  if (alsa.snd_pcm_hw_params_current(pcm, hw) < 0 ||
+      alsa.snd_pcm_hw_params_get_rate(hw, &rate, &direction) < 0 || rate == 0) {
     return false;
   }
-  snd_pcm_sw_params_t* sw = nullptr;
-  snd_pcm_sw_params_alloca(&sw);
+  std::vector<unsigned char> swBlock(alsa.snd_pcm_sw_params_sizeof());
+  auto* sw = reinterpret_cast<snd_pcm_sw_params_t*>(swBlock.data());
   const auto startFrames = static_cast<snd_pcm_uframes_t>(rate) * kStartMicroseconds / 1000000;
-  return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
-         snd_pcm_sw_params_set_start_threshold(pcm, sw, startFrames) >= 0 &&
-         snd_pcm_sw_params(pcm, sw) >= 0;
+  return alsa.snd_pcm_sw_params_current(pcm, sw) >= 0 &&
+         alsa.snd_pcm_sw_params_set_start_threshold(pcm, sw, startFrames) >= 0 &&
+         alsa.snd_pcm_sw_params(pcm, sw) >= 0;
 }
 
 }  // namespace
 
 std::unique_ptr<ToneDevice> openAlsaToneDevice() {
-  snd_lib_error_set_handler(quietAlsaError);
+  const AlsaLibrary* alsa = alsaLibrary();
+  if (!alsa) return nullptr;
+  alsa->snd_lib_error_set_handler(quietAlsaError);
   snd_pcm_t* pcm = nullptr;
   // Not blocking on open: a card in use elsewhere would otherwise hold the player forever.
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+  if (alsa->snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
     return nullptr;
   }
   unsigned rate = 0;
-  if (!configure(pcm, rate)) {
-    snd_pcm_close(pcm);
+  if (!configure(*alsa, pcm, rate)) {
+    alsa->snd_pcm_close(pcm);
     return nullptr;
   }
-  return std::make_unique<AlsaToneDevice>(pcm, rate);
+  return std::make_unique<AlsaToneDevice>(*alsa, pcm, rate);
 }
 
 }  // namespace toolrate

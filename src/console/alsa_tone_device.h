@@ -7,8 +7,10 @@
 
 namespace toolrate {
 
-// Nothing where no default device opens. Opening never waits for a busy device, and the
-// library's own complaints are kept off the terminal.
+// Nothing where the sound library or its default device is missing. The library is loaded at
+// the first call, the device opened without waiting for it when it is busy, and the library's
+// own complaints are kept off the terminal. A device that hangs in the library all the same
+// is what openWithTimeLimit guards against.
 std::unique_ptr<ToneDevice> openAlsaToneDevice();
 
 }  // namespace toolrate

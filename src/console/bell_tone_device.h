@@ -2,13 +2,15 @@
 // player's clock keeps the tones' timing in silence.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "console/tone_player.h"
 
 namespace toolrate {
 
-// A negative descriptor rings nowhere.
-std::unique_ptr<ToneDevice> makeBellToneDevice(int bellFd);
+// `ringBell` rings the terminal's bell through the front end, which keeps it out of its own
+// output; it is called on the player thread.
+std::unique_ptr<ToneDevice> makeBellToneDevice(std::function<void()> ringBell);
 
 }  // namespace toolrate

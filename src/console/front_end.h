@@ -18,8 +18,9 @@ class FrontEnd : public ScreenHooks, public KeySource {
  public:
   // Puts the terminal back as it was found; safe to call twice.
   virtual void restoreTerminal() = 0;
-  // Where the silent stand-in for a tone rings the terminal's bell; -1 for nowhere.
-  virtual int bellFd() const = 0;
+  // Rings the terminal's bell, the silent stand-in for a tone. Called on the tone player's
+  // thread: the front end keeps the bell out of its own output, never inside a sequence.
+  virtual void ringBell() = 0;
   // A line for standard error once the terminal is restored (such as the terminal
   // description used in place of TERM's), or nothing.
   virtual std::string closingNotice() const { return {}; }

@@ -34,7 +34,7 @@ InputWait waitFor(int fd, short events, int timeoutMs) {
 // SIGHUP end it, so that a reader that never takes more cannot hold up the end of the run.
 bool waitForRoom(int fd) {
   for (;;) {
-    if (terminationSignalArrived()) return false;
+    if (pendingTerminationSignal() != 0) return false;
     if (waitFor(fd, POLLOUT, -1) == InputWait::Ready) return true;
   }
 }

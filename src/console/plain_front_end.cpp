@@ -18,7 +18,7 @@ class PlainFrontEnd : public FrontEnd {
   PlainFrontEnd(int inputFd, int outputFd) : inputFd_(inputFd), transcript_(outputFd) {}
 
   void restoreTerminal() override {}
-  int bellFd() const override { return -1; }  // a bell byte would spoil the transcript
+  void ringBell() override {}  // a bell byte would spoil the transcript
 
   void present(const TextScreen&) override { checkTerminationSignal(); }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }

@@ -2,14 +2,22 @@
 
 #include "console/alsa_tone_device.h"
 #include "console/bell_tone_device.h"
+#include "console/timed_tone_device.h"
 #include "console/tone_player.h"
 
 namespace toolrate {
+namespace {
 
-std::unique_ptr<ToneQueue> openSystemTones(int bellFd) {
-  return std::make_unique<TonePlayer>(makeSteadyToneClock(), [bellFd] {
-    std::unique_ptr<ToneDevice> device = openAlsaToneDevice();
-    return device ? std::move(device) : makeBellToneDevice(bellFd);
+// How long the sound card may take to open or to take a call before the bell stands in.
+constexpr std::chrono::milliseconds kSoundCardTimeLimit{1000};
+
+}  // namespace
+
+std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell) {
+  return std::make_unique<TonePlayer>(makeSteadyToneClock(), [ringBell] {
+    return openWithTimeLimit(
+        openAlsaToneDevice, [ringBell] { return makeBellToneDevice(ringBell); },
+        kSoundCardTimeLimit);
   });
 }
 

@@ -1,12 +1,15 @@
-// The tone queue of a real run: its player thread and the sound device (or silence).
+// The tone queue of a real run: its player thread and the sound device, or the terminal's
+// bell where no sound device answers.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "console/tone_queue.h"
 
 namespace toolrate {
 
-std::unique_ptr<ToneQueue> openSystemTones(int bellFd);
+// `ringBell` is the front end's bell, called on the player thread.
+std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell);
 
 }  // namespace toolrate

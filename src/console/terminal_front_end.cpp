@@ -4,7 +4,9 @@
 // the whole view again from the model, at a question, in a pause or while the program writes.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 #include "console/curses_display.h"
 #include "console/front_end.h"
@@ -44,6 +46,7 @@ class TerminalFrontEnd : public FrontEnd {
   ~TerminalFrontEnd() override { restoreTerminal(); }
 
   void enterTextMode(const TextScreen&) override {
+    std::lock_guard output(output_);
     if (display_.open(description_, colorsWanted())) {
       modes_.setCrashLeaveBytes(display_.leaveBytes());
     }
@@ -51,14 +54,18 @@ class TerminalFrontEnd : public FrontEnd {
 
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    followSignals();
-    display_.show(screen);
+    {
+      std::lock_guard output(output_);
+      followSignals();
+      display_.show(screen);
+    }
     checkTerminationSignal();
   }
 
   void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
 
   void restoreTerminal() override {
+    std::lock_guard output(output_);
     screen_ = nullptr;
     keys_.stop();  // what is typed from here on is the shell's
     keys_.pump();  // the terminal's answer on bracketed paste, if it came
@@ -73,8 +80,14 @@ class TerminalFrontEnd : public FrontEnd {
            " on this machine; drawn as " + description_;
   }
 
-  // The silent stand-in for a tone rings the terminal itself.
-  int bellFd() const override { return kOutputFd; }
+  // Between two of curses' updates, which are on the terminal by the time they return. A
+  // lost bell is no reason to end the run; only an interrupted write is tried again.
+  void ringBell() override {
+    std::lock_guard output(output_);
+    const char bell = '\a';
+    while (::write(kOutputFd, &bell, 1) < 0 && errno == EINTR) {
+    }
+  }
 
   std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
   bool inputEnded() const override { return keys_.ended(); }
@@ -107,6 +120,7 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void repaintAfterSignals() {
+    std::lock_guard output(output_);
     if (followSignals() && screen_) display_.show(*screen_);
   }
 
@@ -115,6 +129,7 @@ class TerminalFrontEnd : public FrontEnd {
   TerminalModes modes_{kInputFd, kOutputFd};
   TerminalKeys keys_{kInputFd};
   CursesDisplay display_;
+  std::mutex output_;                   // held while anything is written to the terminal
   const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint
 };
 

@@ -79,10 +79,18 @@ std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double durati
   return ToneEntry{divisor, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length))};
 }
 
-TonePlayer::TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice)
-    : clock_(std::move(clock)), openDevice_(std::move(openDevice)), thread_([this] { run(); }) {}
+bool TonePlayer::terminationPending() {
+  return pendingTerminationSignal() != 0;
+}
+
+TonePlayer::TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
+                       WaitCutShort waitCutShort)
+    : clock_(std::move(clock)),
+      openDevice_(std::move(openDevice)),
+      waitCutShort_(std::move(waitCutShort)) {}
 
 TonePlayer::~TonePlayer() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
@@ -103,9 +111,20 @@ void TonePlayer::playBeep() {
   queue(kBeep);
 }
 
+// Checks the clock and the signals every slice: neither wakes the condition.
 void TonePlayer::waitForTones() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !active_; });
+  const ToneClock::Time deadline = queuedToneEnd() + kWaitMargin;
+  while (active_ && clock_->now() < deadline && !waitCutShort_()) {
+    changed_.wait_for(lock, kSignalCheckSlice);
+  }
+}
+
+// Where the last tone queued ends if everything plays from now on without a gap.
+ToneClock::Time TonePlayer::queuedToneEnd() const {
+  std::int64_t waitingPeriods = 0;
+  for (const ToneEntry& entry : waiting_) waitingPeriods += entry.length;
+  return std::max(clock_->now(), soundingEnd_) + periodsToTime(waitingPeriods);
 }
 
 void TonePlayer::queue(const ToneEntry& entry) {
@@ -125,6 +144,7 @@ void TonePlayer::queue(const ToneEntry& entry) {
   }
   waiting_.push_back(entry);
   active_ = true;
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   lock.unlock();
   clock_->wake();
 }
@@ -166,6 +186,7 @@ void TonePlayer::playWaiting(std::unique_lock<std::mutex>& lock) {
     const ToneEntry tone = waiting_.front();
     waiting_.pop_front();
     changed_.notify_all();
+    soundingEnd_ = start + periodsToTime(tone.length);
     soundTone(lock, tone, start);
     // The next tone starts where this one ends on the timeline, not when the player woke.
     start += periodsToTime(tone.length);

@@ -68,20 +68,31 @@ std::int64_t periodsIn(ToneClock::Time elapsed);  // whole periods, rounded down
 class TonePlayer : public ToneQueue {
  public:
   using DeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
+  // True when the run is being ended from outside (SIGTERM, SIGHUP): the wait for the
+  // tones gives up at once.
+  using WaitCutShort = std::function<bool()>;
 
-  // The device is opened on the player thread when the first tone is queued; the opener
-  // always gives one (a silent stand-in where no sound device opens).
-  TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
+  // The player thread starts, and opens the device, when the first tone is queued; the
+  // opener always gives one (a silent stand-in where no sound device opens).
+  TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
+             WaitCutShort waitCutShort = terminationPending);
   ~TonePlayer() override;  // silences what still sounds
+
+  // How long past the queued tones' length a wait for them may last: a sound card lags the
+  // timeline by its start threshold and then drains its buffer.
+  static constexpr std::chrono::milliseconds kWaitMargin{500};
 
   void playTone(std::int16_t frequency, long double duration) override;
   void playBeep() override;
+  // Until the tones queued have sounded, but never much past their length on the clock: a
+  // device that does not answer cannot hold up the end of the run.
   void waitForTones() override;
 
  private:
   static constexpr std::size_t kWaitingPlaces = 2;
   // How far the device is fed ahead of the timeline: about 27 ms.
   static constexpr std::uint32_t kFeedPeriods = 16;
+  static bool terminationPending();
 
   void queue(const ToneEntry& entry);
   void stopSounding();
@@ -89,12 +100,14 @@ class TonePlayer : public ToneQueue {
   void playWaiting(std::unique_lock<std::mutex>& lock);
   void soundTone(std::unique_lock<std::mutex>& lock, const ToneEntry& tone, ToneClock::Time start);
   bool interrupted() const { return stopRequested_ || quit_; }
+  ToneClock::Time queuedToneEnd() const;
   void sleepUntil(std::unique_lock<std::mutex>& lock, ToneClock::Time deadline);
   template <class DeviceCall>
   void withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call);
 
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
+  WaitCutShort waitCutShort_;
   std::unique_ptr<ToneDevice> device_;  // player thread only
 
   std::mutex mutex_;
@@ -103,7 +116,8 @@ class TonePlayer : public ToneQueue {
   bool active_ = false;  // the player is playing (idle otherwise)
   bool stopRequested_ = false;
   bool quit_ = false;
-  std::thread thread_;
+  ToneClock::Time soundingEnd_{0};  // where the tone sounding last ends on the timeline
+  std::thread thread_;              // started by the first tone queued
 };
 
 }  // namespace toolrate

@@ -87,7 +87,12 @@ class TypistFrontEnd : public FrontEnd {
     keys_.stop();  // what is typed from here on is the shell's
     modes_.restore();
   }
-  int bellFd() const override { return echoFd_; }  // the bell rings the terminal, not the record
+  // The bell rings the terminal, not the record; the player's thread writes only this byte.
+  void ringBell() override {
+    const char bell = '\a';
+    while (::write(echoFd_, &bell, 1) < 0 && errno == EINTR) {
+    }
+  }
 
   std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
   bool inputEnded() const override { return keys_.ended(); }

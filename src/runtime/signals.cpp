@@ -146,8 +146,8 @@ void checkTerminationSignal() {
   if (const int signal = terminatingSignal.load()) throw RunEnding::terminated(signal);
 }
 
-bool terminationSignalArrived() {
-  return terminatingSignal.load() != 0;
+int pendingTerminationSignal() {
+  return terminatingSignal.load();
 }
 
 void beginEndOfRun() {

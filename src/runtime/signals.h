@@ -10,9 +10,9 @@ void installSignalHandlers();
 // Ends the run (throws RunEnding::terminated) when SIGTERM or SIGHUP has arrived, unless the
 // end of the run has already begun.
 void checkTerminationSignal();
-// Whether SIGTERM or SIGHUP has arrived, for waits that must end with the run even once the
-// end of the run has begun.
-bool terminationSignalArrived();
+// The SIGTERM or SIGHUP that has arrived, 0 for none, whether or not the end of the run has
+// begun: the end's own waits give up on it.
+int pendingTerminationSignal();
 // From here on no break, error or signal is acted on: the end-of-run path runs to its end.
 void beginEndOfRun();
 // A descriptor that becomes readable when a signal has arrived, for waits that poll().

@@ -1,7 +1,10 @@
 #include "console/tone_player.h"
 
+#include "console/bell_tone_device.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <limits>
@@ -36,9 +39,10 @@ class ManualClock : public ToneClock {
     changed_.notify_all();
   }
 
-  void advanceToPeriod(std::int64_t period) {
+  void advanceToPeriod(std::int64_t period) { advanceTo(periodsToTime(period)); }
+  void advanceTo(Time time) {
     std::lock_guard lock(mutex_);
-    now_ = periodsToTime(period);
+    now_ = time;
     changed_.notify_all();
   }
   // Waits until the player sleeps with a deadline at or beyond `period`: the player has
@@ -105,11 +109,33 @@ class LoggingDevice : public ToneDevice {
 struct PlayerFixture {
   ManualClock* clock = new ManualClock;
   DeviceLog log;
-  TonePlayer player{std::unique_ptr<ToneClock>(clock), [this] {
+  std::atomic<bool> endedFromOutside{false};
+  TonePlayer player{std::unique_ptr<ToneClock>(clock),
+                    [this] {
                       std::lock_guard lock(log.mutex);
                       ++log.opened;
                       return std::make_unique<LoggingDevice>(log);
-                    }};
+                    },
+                    [this] { return endedFromOutside.load(); }};
+};
+
+// Holds back whoever waits at it until the test opens it: a sound card that does not answer.
+class Gate {
+ public:
+  void wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
 };
 
 // Runs `call` on another thread and says whether it returned within a while.
@@ -289,6 +315,74 @@ TEST(TonePlayer, DeviceOpensOnceWhenTheFirstToneIsQueued) {
   }
   EXPECT_EQ(f.log.opened, 1);
   EXPECT_EQ(f.log.begun.size(), 2u);
+}
+
+// The card hangs in its opening: the wait ends when the queued tones would have sounded in
+// full, and the margin has passed, on the clock.
+TEST(TonePlayer, WaitForTonesEndsAfterTheQueuedLengthAndMarginWhenTheDeviceHangs) {
+  Gate card;
+  DeviceLog log;
+  auto* clock = new ManualClock;
+  TonePlayer player(std::unique_ptr<ToneClock>(clock), [&] {
+    card.wait();
+    return std::make_unique<LoggingDevice>(log);
+  });
+  player.playTone(1019, 2);
+  player.playTone(37, 1);
+  const ToneClock::Time end = periodsToTime(64 + 32) + TonePlayer::kWaitMargin;
+
+  std::future<void> waiting;
+  EXPECT_FALSE(returnsPromptly(waiting, [&] { player.waitForTones(); }));
+  clock->advanceTo(end - std::chrono::nanoseconds(1));
+  EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+  clock->advanceTo(end);
+  EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
+  card.open();
+}
+
+TEST(TonePlayer, WaitForTonesGivesUpAtOnceWhenTheRunIsEndedFromOutside) {
+  PlayerFixture f;
+  f.player.playTone(1000, 100);
+  ASSERT_TRUE(f.log.waitForTones(1));
+  std::future<void> waiting;
+  EXPECT_FALSE(returnsPromptly(waiting, [&] { f.player.waitForTones(); }));
+  f.endedFromOutside = true;  // with no time passing on the clock
+  EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
+}
+
+// With no sound card each tone rings the front end's bell as it begins; the stand-in writes
+// nothing itself.
+TEST(TonePlayer, BellStandInRingsTheFrontEndsBellAsEachToneBegins) {
+  std::mutex mutex;
+  std::condition_variable rang;
+  int rings = 0;
+  const auto ringsReach = [&](int count) {
+    std::unique_lock lock(mutex);
+    return rang.wait_for(lock, 5s, [&] { return rings >= count; });
+  };
+  const auto ringsSoFar = [&] {
+    std::lock_guard lock(mutex);
+    return rings;
+  };
+  auto* clock = new ManualClock;
+  TonePlayer player(std::unique_ptr<ToneClock>(clock), [&] {
+    return makeBellToneDevice([&] {
+      std::lock_guard lock(mutex);
+      ++rings;
+      rang.notify_all();
+    });
+  });
+  player.playBeep();
+  player.playTone(1019, 2);
+  ASSERT_TRUE(ringsReach(1));
+  clock->advanceToPeriod(143);
+  ASSERT_TRUE(clock->playerSleepsPast(144));  // the beep's last period: no second bell yet
+  EXPECT_EQ(ringsSoFar(), 1);
+  clock->advanceToPeriod(144);
+  EXPECT_TRUE(ringsReach(2));
+  clock->advanceToPeriod(144 + 64);
+  player.waitForTones();
+  EXPECT_EQ(ringsSoFar(), 2);
 }
 
 TEST(TonePlayer, ClosingWhileAToneSoundsSilencesIt) {

@@ -135,12 +135,16 @@ def package_of(library):
 def linked_libraries(binary):
     """Path of every shared library that `binary` names as needed, as the loader finds it."""
     needed = re.findall(r"NEEDED\s+(\S+)", run_tool("objdump", "-p", str(binary)).stdout)
-    found = dict(re.findall(r"^\s*(\S+) => (/\S+)", run_tool("ldd", str(binary)).stdout, re.M))
+    listing = run_tool("ldd", str(binary)).stdout
+    found = dict(re.findall(r"^\s*(\S+) => (/\S+)", listing, re.M))
+    # The dynamic loader itself is listed by its path alone.
+    found |= {os.path.basename(path): path
+              for path in re.findall(r"^\s*(/\S+) \(0x", listing, re.M)}
     return {name: found.get(name) for name in needed}
 
 
 # The libraries the program opens itself when it needs them, which its binary does not name.
-LOADED_AT_RUN_TIME = ["libcups.so.2"]
+LOADED_AT_RUN_TIME = ["libcups.so.2", "libasound.so.2"]
 
 
 def loaded_libraries():
