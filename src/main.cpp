@@ -11,24 +11,26 @@
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
 #include "runtime/end_of_run.h"
+#include "runtime/run_control.h"
 #include "runtime/signals.h"
 #include "runtime/start_up.h"
 
 int main() {
   using namespace toolrate;
   checkStartUp();
+  RunControl control;  // acts on what the handlers record
   installSignalHandlers();
-  std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd();
-  if (!frontEnd) frontEnd = openPlainFrontEnd(0, 1);
-  std::unique_ptr<ToneQueue> tones = openSystemTones(frontEnd->bellFd());
+  std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd(control);
+  if (!frontEnd) frontEnd = openPlainFrontEnd(0, 1, control);
+  std::unique_ptr<ToneQueue> tones = openSystemTones(frontEnd->bellFd(), control);
   frontEnd->connect(*tones);
 
   TextScreen screen(*frontEnd);
   LineInput input(screen, *frontEnd);
-  ReportFile report(screen);
+  ReportFile report(screen, control);
   RandomSequence random;
-  std::unique_ptr<Pauser> pauser = makeSleepingPauser();
-  DialogueServices services{screen, input, report, *tones, random, *pauser};
+  std::unique_ptr<Pauser> pauser = makeSleepingPauser(control);
+  DialogueServices services{screen, input, report, *tones, random, *pauser, control};
 
   const RunOutcome outcome = runProgram(services);
   frontEnd->restoreTerminal();

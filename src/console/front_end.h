@@ -13,6 +13,7 @@ namespace toolrate {
 
 class FrontEnd : public ScreenHooks, public KeySource {
  public:
+  explicit FrontEnd(RunControl& control) : KeySource(control) {}
   // Puts the terminal back as it was found; safe to call twice.
   virtual void restoreTerminal() = 0;
   // Where the silent stand-in for a tone rings the terminal's bell; -1 for nowhere.
@@ -37,7 +38,7 @@ class FrontEnd : public ScreenHooks, public KeySource {
 };
 
 // Nothing when standard input or standard output is not a terminal.
-std::unique_ptr<FrontEnd> openTerminalFrontEnd();
-std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd);
+std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control);
+std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control);
 
 }  // namespace toolrate

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "runtime/signals.h"
-
 namespace toolrate {
 namespace {
 
@@ -18,8 +16,7 @@ void drainWakeFd(int wakeFd) {
 
 }  // namespace
 
-InputWait waitForInput(int fd, int timeoutMs) {
-  const int wakeFd = signalWakeFd();
+InputWait waitForInput(int fd, int timeoutMs, int wakeFd) {
   pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
   const int count = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
   if (count < 0) return InputWait::Woken;  // interrupted by a signal

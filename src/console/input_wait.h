@@ -1,5 +1,5 @@
 // Waiting for input on a descriptor while staying wakeable by signals: the one place that
-// polls the signal handlers' self-pipe.
+// polls the signal handlers' self-pipe (the run's RunControl::wakeFd).
 #pragma once
 
 #include <sys/types.h>
@@ -10,9 +10,10 @@ namespace toolrate {
 
 enum class InputWait { Ready, Woken, TimedOut };
 
-// Waits until `fd` can be read, a signal arrives, or `timeoutMs` pass (-1: no limit). A
-// wake-up by a signal is drained here, so the next wait blocks again.
-InputWait waitForInput(int fd, int timeoutMs);
+// Waits until `fd` can be read, a signal makes `wakeFd` readable (-1: nothing wakes), or
+// `timeoutMs` pass (-1: no limit). A wake-up by a signal is drained here, so the next wait
+// blocks again.
+InputWait waitForInput(int fd, int timeoutMs, int wakeFd);
 
 // Reads what is there without waiting; 0 at the end of input (or a read error), -1 when
 // nothing is there yet.

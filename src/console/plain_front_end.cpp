@@ -8,7 +8,6 @@
 #include "console/front_end.h"
 #include "console/input_wait.h"
 #include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -23,12 +22,13 @@ std::string transcriptLine(const TextScreen& screen, int row) {
 
 class PlainFrontEnd : public FrontEnd {
  public:
-  PlainFrontEnd(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {}
+  PlainFrontEnd(int inputFd, int outputFd, RunControl& control)
+      : FrontEnd(control), inputFd_(inputFd), outputFd_(outputFd) {}
 
   void restoreTerminal() override {}
   int bellFd() const override { return -1; }  // a bell byte would spoil the transcript
 
-  void present(const TextScreen&) override { checkTerminationSignal(); }
+  void present(const TextScreen&) override { control().checkTermination(); }
   void lineEnded(const TextScreen& screen, int row) override { printRow(screen, row); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
   void leaveTextMode(const TextScreen& screen) override {
@@ -43,7 +43,7 @@ class PlainFrontEnd : public FrontEnd {
   }
   bool inputEnded() const override { return inputEnded_; }
   void awaitInput() override {
-    if (waitForInput(inputFd_, -1) == InputWait::Ready) readInput();
+    if (waitForInput(inputFd_, -1, control().wakeFd()) == InputWait::Ready) readInput();
   }
 
   void discardPending() override { keys_.clear(); }
@@ -81,8 +81,8 @@ class PlainFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd) {
-  return std::make_unique<PlainFrontEnd>(inputFd, outputFd);
+std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control) {
+  return std::make_unique<PlainFrontEnd>(inputFd, outputFd, control);
 }
 
 }  // namespace toolrate

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/signals.h"
-
 namespace toolrate {
 namespace {
 
@@ -15,21 +13,26 @@ constexpr std::chrono::milliseconds kSlice{20};
 
 class SleepingPauser : public Pauser {
  public:
+  explicit SleepingPauser(const RunControl& control) : control_(control) {}
+
   // No key is read and no break is tested: a break waits for the next text.
   void countedPause(std::uint32_t count) override {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + count * kPerCount;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
       std::this_thread::sleep_until(std::min<Clock::time_point>(end, now + kSlice));
-      checkTerminationSignal();
+      control_.checkTermination();
     }
   }
+
+ private:
+  const RunControl& control_;
 };
 
 }  // namespace
 
-std::unique_ptr<Pauser> makeSleepingPauser() {
-  return std::make_unique<SleepingPauser>();
+std::unique_ptr<Pauser> makeSleepingPauser(const RunControl& control) {
+  return std::make_unique<SleepingPauser>(control);
 }
 
 }  // namespace toolrate

@@ -6,8 +6,8 @@
 
 namespace toolrate {
 
-std::unique_ptr<ToneQueue> openSystemTones(int bellFd) {
-  return std::make_unique<TonePlayer>(makeSteadyToneClock(), [bellFd] {
+std::unique_ptr<ToneQueue> openSystemTones(int bellFd, const RunControl& control) {
+  return std::make_unique<TonePlayer>(control, makeSteadyToneClock(), [bellFd] {
     std::unique_ptr<ToneDevice> device = openAlsaToneDevice();
     return device ? std::move(device) : makeBellToneDevice(bellFd);
   });

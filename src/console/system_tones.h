@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "console/tone_queue.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
-std::unique_ptr<ToneQueue> openSystemTones(int bellFd);
+std::unique_ptr<ToneQueue> openSystemTones(int bellFd, const RunControl& control);
 
 }  // namespace toolrate

@@ -7,8 +7,6 @@
 #include "console/front_end.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
-#include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -18,7 +16,9 @@ constexpr int kOutputFd = STDOUT_FILENO;
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  TerminalFrontEnd() { modes_.enterRaw(); }
+  explicit TerminalFrontEnd(RunControl& control) : FrontEnd(control), keys_(kInputFd, control) {
+    modes_.enterRaw();
+  }
   ~TerminalFrontEnd() override { restoreTerminal(); }
 
   void enterTextMode(const TextScreen&) override {
@@ -28,7 +28,7 @@ class TerminalFrontEnd : public FrontEnd {
   void present(const TextScreen& screen) override {
     screen_ = &screen;
     display_.show(screen);
-    checkTerminationSignal();
+    control().checkTermination();
   }
 
   void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
@@ -58,17 +58,17 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   TerminalModes modes_{kInputFd, kOutputFd};
-  TerminalKeys keys_{kInputFd};
+  TerminalKeys keys_;
   CursesDisplay display_;
   const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint on resize
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTerminalFrontEnd() {
+std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control) {
   if (!isatty(kInputFd) || !isatty(kOutputFd)) return nullptr;
   if (!CursesDisplay::terminalUsable(kOutputFd)) return nullptr;
-  return std::make_unique<TerminalFrontEnd>();
+  return std::make_unique<TerminalFrontEnd>(control);
 }
 
 }  // namespace toolrate

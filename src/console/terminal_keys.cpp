@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "console/input_wait.h"
-#include "runtime/run_ending.h"
 
 namespace toolrate {
 
@@ -24,7 +23,7 @@ std::optional<std::uint8_t> TerminalKeys::take() {
 
 bool TerminalKeys::await() {
   const int timeoutMs = decoder_.pending() ? sequenceWaitLeftMs() : -1;
-  switch (waitForInput(fd_, timeoutMs)) {
+  switch (waitForInput(fd_, timeoutMs, control_.wakeFd())) {
     case InputWait::Ready:
       readOnce();
       return true;
@@ -60,7 +59,7 @@ bool TerminalKeys::readOnce() {
 void TerminalKeys::accept(const std::vector<DecodedKey>& keys) {
   for (const DecodedKey& key : keys) {
     if (key.isBreak) {
-      breakRequested = true;
+      control_.requestBreak();
     } else {
       queue_.push_back(key.code);
     }

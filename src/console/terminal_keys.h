@@ -1,6 +1,6 @@
 // The keyboard of a raw terminal: bytes read from the terminal's descriptor (never through
 // curses), decoded into PC key codes and queued in the order typed, so that keys typed while
-// the program was busy are the first keys of the next reply. Ctrl+\ sets breakRequested.
+// the program was busy are the first keys of the next reply. Ctrl+\ asks the run for a break.
 #pragma once
 
 #include <chrono>
@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
 class TerminalKeys {
  public:
-  explicit TerminalKeys(int fd) : fd_(fd) {}
+  TerminalKeys(int fd, RunControl& control) : fd_(fd), control_(control) {}
 
   // Takes in what has arrived, without waiting.
   void pump();
@@ -37,6 +38,7 @@ class TerminalKeys {
   int sequenceWaitLeftMs() const;
 
   int fd_;
+  RunControl& control_;
   KeyDecoder decoder_;
   std::deque<std::uint8_t> queue_;
   Clock::time_point lastByte_{};

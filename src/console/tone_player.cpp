@@ -79,8 +79,12 @@ std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double durati
   return ToneEntry{divisor, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length))};
 }
 
-TonePlayer::TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice)
-    : clock_(std::move(clock)), openDevice_(std::move(openDevice)), thread_([this] { run(); }) {}
+TonePlayer::TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock,
+                       DeviceOpener openDevice)
+    : control_(control),
+      clock_(std::move(clock)),
+      openDevice_(std::move(openDevice)),
+      thread_([this] { run(); }) {}
 
 TonePlayer::~TonePlayer() {
   {
@@ -119,7 +123,7 @@ void TonePlayer::queue(const ToneEntry& entry) {
     if (!changed_.wait_for(lock, kSignalCheckSlice,
                            [&] { return waiting_.size() < kWaitingPlaces; })) {
       lock.unlock();
-      checkTerminationSignal();
+      control_.checkTermination();
       lock.lock();
     }
   }

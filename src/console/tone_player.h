@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "console/tone_queue.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
@@ -70,8 +71,9 @@ class TonePlayer : public ToneQueue {
   using DeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
 
   // The device is opened on the player thread when the first tone is queued; the opener
-  // always gives one (a silent stand-in where no sound device opens).
-  TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
+  // always gives one (a silent stand-in where no sound device opens). A tone that waits
+  // for a place checks `control` for termination.
+  TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
   ~TonePlayer() override;  // silences what still sounds
 
   void playTone(std::int16_t frequency, long double duration) override;
@@ -93,6 +95,7 @@ class TonePlayer : public ToneQueue {
   template <class DeviceCall>
   void withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call);
 
+  const RunControl& control_;  // the caller's thread only
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
   std::unique_ptr<ToneDevice> device_;  // player thread only

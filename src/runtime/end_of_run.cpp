@@ -1,7 +1,6 @@
 #include "runtime/end_of_run.h"
 
 #include "format/free_format.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -45,7 +44,7 @@ RunOutcome runProgram(DialogueServices& services) {
 }
 
 RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
-  beginEndOfRun();
+  services.control.beginEndOfRun();
   RunOutcome outcome{exitStatusOf(ending), {}};
   if (ending.kind == RunEnding::Kind::Error) {
     outcome.errorLine = errorReportText(ending.code, ending.location.value_or(0));

@@ -2,8 +2,6 @@
 
 namespace toolrate {
 
-std::atomic<bool> breakRequested{false};
-
 void raiseRunError(RunError error) {
   throw RunEnding::error(error);
 }

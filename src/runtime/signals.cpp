@@ -8,47 +8,31 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <initializer_list>
-
-#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
 
-// What the handlers write is all they can reach, so it lives here at file level.
-std::atomic<int> terminatingSignal{0};
-std::atomic<bool> endOfRunBegun{false};
+// The module's installed state, all that the handlers reach: what they record (with the
+// wake pipe's ends, opened once and never closed) and the crash hook.
+constinit SignalArrivals arrivals;
 std::atomic<void (*)()> crashRestore{nullptr};
-int wakeRead = -1;
-int wakeWrite = -1;
+static_assert(std::atomic<void (*)()>::is_always_lock_free);
 
 constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
-void wake() {
-  const int saved = errno;
-  if (wakeWrite >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = write(wakeWrite, &byte, 1);  // a full pipe already wakes
-  }
-  errno = saved;
-}
-
 void onBreak(int) {
-  breakRequested = true;
-  wake();
+  arrivals.recordBreak();
 }
 
 void onTermination(int signal) {
-  int none = 0;
-  terminatingSignal.compare_exchange_strong(none, signal);
-  wake();
+  arrivals.recordTermination(signal);
 }
 
 void onResize(int) {
-  wake();
+  arrivals.recordResize();
 }
 
 void onCrash(int signal) {
@@ -68,11 +52,10 @@ void handle(int signal, void (*handler)(int), int flags) {
 }
 
 void openWakePipe() {
-  if (wakeRead >= 0) return;
+  if (arrivals.wakeFd() >= 0) return;
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  wakeRead = ends[0];
-  wakeWrite = ends[1];
+  arrivals.wakeThrough(ends[0], ends[1]);
 }
 
 }  // namespace
@@ -88,17 +71,8 @@ void installSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-void checkTerminationSignal() {
-  if (endOfRunBegun) return;
-  if (const int signal = terminatingSignal.load()) throw RunEnding::terminated(signal);
-}
-
-void beginEndOfRun() {
-  endOfRunBegun = true;
-}
-
-int signalWakeFd() {
-  return wakeRead;
+SignalArrivals& processSignalArrivals() {
+  return arrivals;
 }
 
 void blockAsyncSignalsInThisThread() {

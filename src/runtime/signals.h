@@ -1,18 +1,16 @@
-// Signals: Ctrl+\ from outside (SIGINT, SIGQUIT) only sets breakRequested; SIGTERM and SIGHUP
-// are recorded and end the run at the next point that checks; crash signals restore the
-// terminal and die. Handlers only record; everything else happens on the dialogue's thread.
+// Signals: Ctrl+\ from outside (SIGINT, SIGQUIT) only records a break; SIGTERM and SIGHUP
+// are recorded and end the run at the next point that checks (see run_control.h); crash
+// signals restore the terminal and die. Handlers only record; everything else happens on
+// the dialogue's thread.
 #pragma once
+
+#include "runtime/signal_arrivals.h"
 
 namespace toolrate {
 
 void installSignalHandlers();
-// Ends the run (throws RunEnding::terminated) when SIGTERM or SIGHUP has arrived, unless the
-// end of the run has already begun.
-void checkTerminationSignal();
-// From here on no break, error or signal is acted on: the end-of-run path runs to its end.
-void beginEndOfRun();
-// A descriptor that becomes readable when a signal has arrived, for waits that poll().
-int signalWakeFd();
+// What the installed handlers record, with the wake pipe that they open.
+SignalArrivals& processSignalArrivals();
 // Blocks the asynchronous signals in the calling thread (helper threads call this).
 void blockAsyncSignalsInThisThread();
 // What a crash handler runs before the process dies: set once the terminal is taken over.

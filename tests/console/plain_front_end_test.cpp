@@ -66,9 +66,10 @@ class PlainFrontEndTest : public ::testing::Test {
     return keys;
   }
 
+  RunControl control;  // the process's: the signal case installs the handlers in a child
   Pipe input;
   Pipe output;
-  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd);
+  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd, control);
 };
 
 TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
@@ -88,7 +89,7 @@ TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
   for (const auto& c : cases) {
     Pipe in;
     Pipe out;
-    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd);
+    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd, control);
     in.send(c.bytes);
     in.closeWriteEnd();
     EXPECT_EQ(keysUntilEnd(), c.keys) << c.name;
@@ -123,7 +124,7 @@ TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
           kill(getpid(), SIGINT);
         });
-        const bool woken = !frontEnd->waitKey() && breakRequested;
+        const bool woken = !frontEnd->waitKey() && control.breakPending();
         sender.join();
         std::_Exit(woken ? 0 : 1);
       },

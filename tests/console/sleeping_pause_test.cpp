@@ -17,7 +17,8 @@ std::chrono::nanoseconds threadCpuTime() {
 // The closing screen's pause: 10000 counts of 30 microseconds, slept rather than counted
 // out, so the processor is free meanwhile.
 TEST(SleepingPause, SleepsThirtyMicrosecondsPerCountWithoutSpinning) {
-  const std::unique_ptr<Pauser> pauser = makeSleepingPauser();
+  RunControl control;
+  const std::unique_ptr<Pauser> pauser = makeSleepingPauser(control);
   const auto wallStart = std::chrono::steady_clock::now();
   const auto cpuStart = threadCpuTime();
   pauser->countedPause(10000);

@@ -103,9 +103,11 @@ class LoggingDevice : public ToneDevice {
 };
 
 struct PlayerFixture {
+  SignalArrivals signals;
+  RunControl control{signals};
   ManualClock* clock = new ManualClock;
   DeviceLog log;
-  TonePlayer player{std::unique_ptr<ToneClock>(clock), [this] {
+  TonePlayer player{control, std::unique_ptr<ToneClock>(clock), [this] {
                       std::lock_guard lock(log.mutex);
                       ++log.opened;
                       return std::make_unique<LoggingDevice>(log);
@@ -293,8 +295,9 @@ TEST(TonePlayer, DeviceOpensOnceWhenTheFirstToneIsQueued) {
 
 TEST(TonePlayer, ClosingWhileAToneSoundsSilencesIt) {
   DeviceLog log;
+  RunControl control;
   {
-    TonePlayer player(std::make_unique<ManualClock>(),
+    TonePlayer player(control, std::make_unique<ManualClock>(),
                       [&] { return std::make_unique<LoggingDevice>(log); });
     player.playTone(1000, 1000);
     ASSERT_TRUE(log.waitForTones(1));

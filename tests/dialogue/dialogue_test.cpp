@@ -161,7 +161,7 @@ TEST_F(DialogueTest, BreakAtAQuestionEndsAtOnceWithoutANewLine) {
   EXPECT_EQ(outcome.errorLine, "");
   EXPECT_EQ(run.screen.cursorRow(), 6);
   EXPECT_EQ(trimmed(run.screen.rowText(6)), "Enter the Material Name and Machining Operation? STE");
-  EXPECT_FALSE(breakRequested);
+  EXPECT_FALSE(run.control.breakPending());
 }
 
 TEST_F(DialogueTest, BreakWhileRowsAreWrittenEndsAtTheFollowingPrompt) {
@@ -197,7 +197,6 @@ TEST_F(DialogueTest, BreakDuringAPauseTakesEffectAtTheNextText) {
     EXPECT_EQ(run.pauser.counts.size(), static_cast<std::size_t>(c.pausesRun));
     EXPECT_EQ(trimmed(run.screen.rowText(1)), c.topRow) << "break in pause " << c.pause;
     EXPECT_EQ(run.screen.cell(1, 1).attr, c.attribute) << "break in pause " << c.pause;
-    breakRequested = false;
   }
 }
 
