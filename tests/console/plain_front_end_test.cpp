@@ -1,5 +1,6 @@
 // The plain front end fed through pipes: the bytes of its input as keys, the end of input,
-// a break while it waits, and the transcript that the screen's rows make.
+// a break or a terminating signal while it waits, and the transcript that the screen's rows
+// make.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include "console/text_screen.h"
 #include "runtime/run_ending.h"
 #include "runtime/signals.h"
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -129,6 +131,25 @@ TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
         std::_Exit(woken ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Recorded from another thread as a handler records it, while the wait blocks.
+TEST_F(PlainFrontEndTest, TerminatingSignalEndsTheWait) {
+  for (int sent : {SIGTERM, SIGHUP}) {
+    Pipe wake;
+    fcntl(wake.readEnd, F_SETFL, O_NONBLOCK);
+    SignalArrivals signals;
+    signals.wakeThrough(wake.readEnd, wake.writeEnd);
+    RunControl run(signals);
+    Pipe idle;
+    const std::unique_ptr<FrontEnd> waiting = openPlainFrontEnd(idle.readEnd, output.writeEnd, run);
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      signals.recordTermination(sent);
+    });
+    EXPECT_EQ(testing::terminatingSignalOf([&] { waiting->waitKey(); }), sent);
+    sender.join();
+  }
 }
 
 TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {

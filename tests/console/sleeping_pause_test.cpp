@@ -1,9 +1,12 @@
 #include "console/sleeping_pause.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <time.h>
 
 #include <chrono>
+
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -27,6 +30,15 @@ TEST(SleepingPause, SleepsThirtyMicrosecondsPerCountWithoutSpinning) {
 
   EXPECT_GE(wall, std::chrono::milliseconds(300));
   EXPECT_LT(cpu, std::chrono::milliseconds(100)) << "the pause kept the processor busy";
+}
+
+TEST(SleepingPause, ATerminatingSignalEndsThePause) {
+  SignalArrivals signals;
+  RunControl control(signals);
+  const std::unique_ptr<Pauser> pauser = makeSleepingPauser(control);
+  signals.recordTermination(SIGHUP);
+  // Half a minute unless the signal cuts it short.
+  EXPECT_EQ(testing::terminatingSignalOf([&] { pauser->countedPause(1'000'000); }), SIGHUP);
 }
 
 }  // namespace

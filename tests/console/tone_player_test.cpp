@@ -1,6 +1,7 @@
 #include "console/tone_player.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <future>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "runtime/run_ending.h"
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -219,6 +221,15 @@ TEST(TonePlayer, OneSoundingAndTwoWaitingMakeTheNextCallWait) {
   f.clock->advanceToPeriod(64 * 3 + 32);
   f.player.waitForTones();
   EXPECT_EQ(f.log.begun.size(), 4u);
+}
+
+TEST(TonePlayer, ACallWaitingForAPlaceEndsOnATerminatingSignal) {
+  PlayerFixture f;
+  for (int i = 0; i < 3; ++i) f.player.playTone(1019, 2);
+  ASSERT_TRUE(f.log.waitForTones(1));
+  f.signals.recordTermination(SIGTERM);
+  // The clock stands still, so no place comes free: only the signal ends the wait.
+  EXPECT_EQ(testing::terminatingSignalOf([&] { f.player.playTone(440, 1); }), SIGTERM);
 }
 
 TEST(TonePlayer, WaitForTonesReturnsOnlyAfterTheLastTonesFullLength) {

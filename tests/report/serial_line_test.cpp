@@ -1,6 +1,7 @@
 // The serial target on a pseudo-terminal standing in for the port: the bytes and line ends
 // that reach the other end, the termios settings read back, and the open failures.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "report/serial_target.h"
 #include "run_error.h"
 #include "support/temp_dir.h"
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -62,7 +64,8 @@ class SerialLineTest : public ::testing::Test {
   void SetUp() override {
     if (!line.ready()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   }
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   PseudoLine line;
 };
 
@@ -156,6 +159,14 @@ TEST_F(SerialLineTest, LineThatTakesNothingWithinTheCtsTimeIs24) {
   auto target = openSerialTargetAt(line.path(), "9600,N,8,1,CS50", control);
   // Nobody reads the other end, so the line's buffer fills and then takes nothing more.
   EXPECT_EQ(runErrorOf([&] { target->write(std::string(1 << 20, 'x')); }), 24);
+}
+
+TEST_F(SerialLineTest, TerminatingSignalEndsAWaitForTheLine) {
+  // Ten seconds of CTS time, so that a wait that missed the signal still ends, with 24.
+  auto target = openSerialTargetAt(line.path(), "9600,N,8,1,CS10000", control);
+  signals.recordTermination(SIGTERM);
+  EXPECT_EQ(testing::terminatingSignalOf([&] { target->write(std::string(1 << 20, 'x')); }),
+            SIGTERM);
 }
 
 TEST(SerialOpenTest, MissingOrNotASerialLineIs68AndABadFieldIs64First) {
