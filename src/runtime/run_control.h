@@ -5,7 +5,10 @@
 //
 // The points that ask: a reply's key wait and the screen's writeText take a break; a key
 // wait, a screen update, a counted pause, a tone waiting for a place, a report row and a
-// serial byte waiting for the line check for termination.
+// serial byte waiting for the line check for termination. A new wait that must end on a
+// signal polls wakeFd() beside its own descriptor and calls checkTermination() when woken;
+// a new kind of arrival is a bit in SignalArrivals' word, recorded by its handler and read
+// here.
 #pragma once
 
 #include "runtime/signal_arrivals.h"

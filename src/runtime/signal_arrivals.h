@@ -42,7 +42,8 @@ class SignalArrivals {
   }
 
  private:
-  // The word: bit 0 a break not yet taken; bits 8-15 the first terminating signal's number.
+  // The word: bit 0 a break not yet taken; bits 8-15 the first terminating signal's number
+  // (every signal number fits). Bits 1-7 and 16-31 are free for other arrivals.
   static constexpr std::uint32_t kBreak = 1u << 0;
   static constexpr int kSignalShift = 8;
   static constexpr std::uint32_t kSignalMask = 0xff;
