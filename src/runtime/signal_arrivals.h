@@ -1,5 +1,5 @@
-// What the signal handlers record: one lock-free word (a break, the first terminating
-// signal, a resize, a continue after a stop) and the pipe that wakes a wait. A handler only writes
+// What the signal handlers record: one lock-free word (a break, the first terminating signal,
+// a resize, a continue after a stop) and the pipe that wakes a wait. A handler only writes
 // here; the run reads it through its RunControl. The process's handlers write one instance
 // (signals.h); a test makes its own and records into it as a handler would.
 #pragma once

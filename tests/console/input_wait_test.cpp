@@ -1,6 +1,7 @@
 // Writing every byte: what each answer of write(2) leads to, through a scripted write; and the
-// wait for room on a full pipe, which SIGTERM ends and a break only wakes, in child processes
-// because a recorded signal stays recorded.
+// wait for room on a full pipe, which SIGTERM ends and a break only wakes: with the real
+// handlers in child processes, because a recorded signal stays recorded, and on a run's own
+// arrivals in this one.
 #include "console/input_wait.h"
 
 #include <fcntl.h>
@@ -112,6 +113,28 @@ TEST_F(WaitForRoomTest, TerminationEndsTheWait) {
         },
         ::testing::ExitedWithCode(0), "")
         << "signal " << sent;
+  }
+}
+
+// In this process: the run's own arrivals, recorded from another thread as a handler records
+// them, while the write waits; the end of the run has begun, as when it writes its last rows.
+TEST_F(WaitForRoomTest, TerminationRecordedForTheRunEndsTheWaitInProcess) {
+  for (int sent : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sent);
+    int wake[2];
+    ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
+    SignalArrivals signals;
+    signals.wakeThrough(wake[0], wake[1]);
+    RunControl control(signals);
+    control.beginEndOfRun();
+    FullPipe pipe;
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      signals.recordTermination(sent);
+    });
+    EXPECT_FALSE(writeAll(pipe.ends[1], "row\r\n", 5, control));
+    sender.join();
+    for (int fd : {wake[0], wake[1], pipe.ends[0], pipe.ends[1]}) close(fd);
   }
 }
 

@@ -1,5 +1,5 @@
 // The run's control on an arrivals word of its own: breaks typed and signalled, termination
-// and the end-of-run latch, and the wake pipe that each record writes.
+// and the end-of-run latch, resizes and continues, and the wake pipe that each record writes.
 #include "runtime/run_control.h"
 
 #include <fcntl.h>
@@ -63,6 +63,26 @@ TEST(RunControl, NoTerminationOnceTheEndOfTheRunHasBegun) {
   signals.recordTermination(SIGTERM);
   control.beginEndOfRun();
   EXPECT_EQ(terminationOf(control), std::nullopt);
+  EXPECT_EQ(control.terminatingSignal(), SIGTERM) << "the end's own waits still give up on it";
+  EXPECT_TRUE(control.terminationPending());
+}
+
+TEST(RunControl, ResizesAndContinuesAreTakenOnceEachAndApart) {
+  SignalArrivals signals;
+  RunControl control(signals);
+  EXPECT_FALSE(control.takeResize());
+  EXPECT_FALSE(control.takeContinue());
+  signals.recordResize();
+  signals.recordResize();
+  EXPECT_FALSE(control.takeContinue()) << "a resize is no continue";
+  EXPECT_TRUE(control.takeResize());
+  EXPECT_FALSE(control.takeResize()) << "two resizes before a look are one";
+  signals.recordContinue();
+  EXPECT_FALSE(control.takeResize()) << "a continue is no resize";
+  EXPECT_TRUE(control.takeContinue());
+  EXPECT_FALSE(control.takeContinue());
+  EXPECT_FALSE(control.breakPending());
+  EXPECT_FALSE(control.terminationPending());
 }
 
 TEST(SignalArrivals, EachRecordWakesThroughThePipe) {
@@ -75,8 +95,9 @@ TEST(SignalArrivals, EachRecordWakesThroughThePipe) {
   signals.recordBreak();
   signals.recordTermination(SIGTERM);
   signals.recordResize();
+  signals.recordContinue();
   char bytes[8];
-  EXPECT_EQ(read(ends[0], bytes, sizeof bytes), 3);
+  EXPECT_EQ(read(ends[0], bytes, sizeof bytes), 4);
   close(ends[0]);
   close(ends[1]);
 }
