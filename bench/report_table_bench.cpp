@@ -94,7 +94,8 @@ void countRows(benchmark::State& state, long rows) {
 
 void BM_TableToNull(benchmark::State& state) {
   const long before = peakResidentKb();
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
   ReportFile report(screen, control);
@@ -110,7 +111,8 @@ void BM_TableToNull(benchmark::State& state) {
 void BM_TableToDisk(benchmark::State& state) {
   const long before = peakResidentKb();
   const std::string path = scratchFile();
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
   ReportFile report(screen, control);
@@ -127,7 +129,8 @@ void BM_TableToDisk(benchmark::State& state) {
 // The floor: the table's own write requests, replayed with nothing else around them.
 void replayWrites(benchmark::State& state, const std::string& target, int flags) {
   CapturingFileSystem capture;
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
   ReportFile report(screen, control, capture);

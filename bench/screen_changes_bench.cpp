@@ -85,7 +85,8 @@ void TypicalRunScreenChanges(benchmark::State& state) {
   long cells = 0;
   long bytes = 0;
   for (auto _ : state) {
-    RunControl control;
+    SignalArrivals signals;
+    RunControl control{signals};
     ChangeCounter counter;
     Replies keys(control, kTypicalRun);
     TextScreen screen(counter);

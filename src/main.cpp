@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION);
   if (!answer.runDialogue) return endWithAnswer(answer);
-  RunControl control;  // acts on what the handlers record
+  RunControl control(processSignalArrivals());  // acts on what the handlers record
   installSignalHandlers();
   std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(control);
   std::unique_ptr<ToneQueue> tones =

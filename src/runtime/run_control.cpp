@@ -1,11 +1,8 @@
 #include "runtime/run_control.h"
 
 #include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
-
-RunControl::RunControl() : RunControl(processSignalArrivals()) {}
 
 bool RunControl::takeBreak() {
   // Both are taken, so that a key and a signal pressed together make one break.

@@ -22,9 +22,8 @@ namespace toolrate {
 
 class RunControl {
  public:
-  // A run that acts on what the process's signal handlers record.
-  RunControl();
-  // A run that acts on what is recorded in `signals` (a test's own).
+  // A run that acts on what is recorded in `signals`: main hands in what the process's
+  // handlers record (processSignalArrivals()), a test its own.
   explicit RunControl(SignalArrivals& signals) : signals_(signals) {}
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;

@@ -102,7 +102,7 @@ TEST_F(WaitForRoomTest, TerminationEndsTheWait) {
   for (int sent : {SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
-          const RunControl control;
+          const RunControl control(processSignalArrivals());
           installSignalHandlers();
           static int sentSignal;
           sentSignal = sent;
@@ -141,7 +141,7 @@ TEST_F(WaitForRoomTest, TerminationRecordedForTheRunEndsTheWaitInProcess) {
 TEST_F(WaitForRoomTest, ABreakOnlyWakesTheWaitAndRoomEndsIt) {
   EXPECT_EXIT(
       {
-        const RunControl control;
+        const RunControl control(processSignalArrivals());
         installSignalHandlers();
         FullPipe pipe;
         after(

@@ -53,7 +53,9 @@ class LineEditor : public ::testing::Test {
     return line;
   }
 
-  RunControl control;
+  SignalArrivals signals;
+
+  RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen{hooks};
   CursorWatchingKeys keys{control, screen};

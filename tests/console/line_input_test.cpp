@@ -26,7 +26,8 @@ class Question : public ::testing::Test {
 
   ScreenHooks hooks;
   TextScreen screen{hooks};
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ScriptedKeys keys{control};
   LineInput input{screen, keys};
 };

@@ -39,7 +39,8 @@ class PlainFrontEndTest : public ::testing::Test {
     return keys;
   }
 
-  RunControl control;  // the process's: the signal case installs the handlers in a child
+  // The process's: the signal case installs the handlers in a child.
+  RunControl control{processSignalArrivals()};
   Pipe input;
   Pipe output;
   std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd, control);

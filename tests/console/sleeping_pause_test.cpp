@@ -20,7 +20,8 @@ std::chrono::nanoseconds threadCpuTime() {
 // The closing screen's pause: 10000 counts of 30 microseconds, slept rather than counted
 // out, so the processor is free meanwhile.
 TEST(SleepingPause, SleepsThirtyMicrosecondsPerCountWithoutSpinning) {
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   const std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(-1, -1, control);
   const std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
   const auto wallStart = std::chrono::steady_clock::now();

@@ -65,7 +65,8 @@ class SnapshotPauser : public Pauser {
 };
 
 struct ScreensFixture {
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ScriptedKeys keys{control};
   Hooks hooks{keys};
   TextScreen screen{hooks};

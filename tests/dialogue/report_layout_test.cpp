@@ -34,7 +34,8 @@ class ReportLayoutTest : public ::testing::Test {
   ScreenHooks hooks;
   TextScreen screen{hooks};
   RecordingFileSystem files;
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ReportFile report{screen, control, files};
 };
 

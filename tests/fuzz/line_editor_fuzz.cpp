@@ -110,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   const std::vector<DecodedKey> keys = decodeInPieces(input, bytes);
 
-  RunControl control;
+  SignalArrivals signals;
+
+  RunControl control{signals};
   testing::ScriptedKeys script(control);
   for (const DecodedKey& key : keys)
     key.isBreak ? script.press(testing::kBreakKey) : script.press(key.code);

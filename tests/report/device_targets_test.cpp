@@ -35,7 +35,8 @@ class DeviceTargetsTest : public ::testing::Test {
   CountingHooks hooks;
   TextScreen screen{hooks};
   RecordingFileSystem files;
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ReportFile report{screen, control, files};
 };
 

@@ -95,7 +95,8 @@ class DiskFileTest : public ::testing::Test {
  protected:
   ScreenHooks hooks;
   TextScreen screen{hooks};
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ReportFile report{screen, control};
   TempDir dir;
 };

@@ -23,7 +23,8 @@ class ReportFileTest : public ::testing::Test {
   ScreenHooks hooks;
   TextScreen screen{hooks};
   RecordingFileSystem files;
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   ReportFile report{screen, control, files};
 };
 

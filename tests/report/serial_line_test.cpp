@@ -170,7 +170,8 @@ TEST_F(SerialLineTest, TerminatingSignalEndsAWaitForTheLine) {
 }
 
 TEST(SerialOpenTest, MissingOrNotASerialLineIs68AndABadFieldIs64First) {
-  RunControl control;
+  SignalArrivals signals;
+  RunControl control{signals};
   testing::TempDir dir;
   const std::string plainFile = dir.file("ttyS0");
   ::close(::open(plainFile.c_str(), O_CREAT | O_WRONLY, 0644));

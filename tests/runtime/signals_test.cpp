@@ -35,7 +35,7 @@ bool wakeFdReadable() {
 TEST_F(SignalsTest, BreakSignalsOnlyAskForABreakAndWake) {
   EXPECT_EXIT(
       {
-        RunControl control;
+        RunControl control(processSignalArrivals());
         installSignalHandlers();
         for (int signal : {SIGINT, SIGQUIT}) {
           raise(signal);
@@ -53,7 +53,7 @@ TEST_F(SignalsTest, TerminationEndsTheRunAtTheNextCheck) {
   for (int sent : {SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
-          RunControl control;
+          RunControl control(processSignalArrivals());
           installSignalHandlers();
           raise(sent);
           if (!wakeFdReadable()) finish(1);
@@ -72,7 +72,7 @@ TEST_F(SignalsTest, TerminationEndsTheRunAtTheNextCheck) {
 TEST_F(SignalsTest, TerminationIsIgnoredOnceTheEndOfRunHasBegun) {
   EXPECT_EXIT(
       {
-        RunControl control;
+        RunControl control(processSignalArrivals());
         installSignalHandlers();
         control.beginEndOfRun();
         raise(SIGTERM);
@@ -123,7 +123,7 @@ TEST_F(SignalsTest, StackOverflowStillRestoresTheTerminal) {
 TEST_F(SignalsTest, BlockedThreadLeavesSignalsToTheOthers) {
   EXPECT_EXIT(
       {
-        RunControl control;
+        RunControl control(processSignalArrivals());
         installSignalHandlers();
         blockAsyncSignalsInThisThread();
         raise(SIGINT);  // stays pending in this thread
