@@ -18,6 +18,7 @@
 #include "dialogue/report_layout.h"
 #include "report/file_system.h"
 #include "report/report_file.h"
+#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -98,7 +99,7 @@ void BM_TableToNull(benchmark::State& state) {
   RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, control);
+  ReportFile report(screen, control, systemReportDevices());
   for (auto _ : state) {
     report.openReport("NULL:");
     writeTable(report, state.range(0));
@@ -115,7 +116,7 @@ void BM_TableToDisk(benchmark::State& state) {
   RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, control);
+  ReportFile report(screen, control, systemReportDevices());
   for (auto _ : state) {
     report.openReport(path);
     writeTable(report, state.range(0));
@@ -133,7 +134,7 @@ void replayWrites(benchmark::State& state, const std::string& target, int flags)
   RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, control, capture);
+  ReportFile report(screen, control, systemReportDevicesWith(capture));
   report.openReport("capture");
   writeTable(report, state.range(0));
   report.closeReport();

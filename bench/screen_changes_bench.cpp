@@ -16,6 +16,7 @@
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
+#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -91,7 +92,7 @@ void TypicalRunScreenChanges(benchmark::State& state) {
     Replies keys(control, kTypicalRun);
     TextScreen screen(counter);
     LineInput input(screen, keys);
-    ReportFile report(screen, control);
+    ReportFile report(screen, control, systemReportDevices());
     SilentTones tones;
     RandomSequence random;
     NoPause pauser;

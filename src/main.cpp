@@ -15,6 +15,7 @@
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
+#include "report/system_devices.h"
 #include "runtime/command_line.h"
 #include "runtime/run_control.h"
 #include "runtime/signals.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
 
   TextScreen screen(*frontEnd);
   LineInput input(screen, *frontEnd);
-  ReportFile report(screen, control);
+  ReportFile report(screen, control, systemReportDevices());
   RandomSequence random;
   std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
   DialogueServices services{screen, input, report, *tones, random, *pauser, control};

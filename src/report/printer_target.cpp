@@ -57,8 +57,4 @@ std::unique_ptr<ReportTarget> makePrinterTarget(PrintJobStart start) {
   return std::make_unique<PrinterTarget>(std::move(start));
 }
 
-std::unique_ptr<ReportTarget> openPrinterTarget(int printer) {
-  return makePrinterTarget([printer] { return startCupsJob(printer); });
-}
-
 }  // namespace toolrate

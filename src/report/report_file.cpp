@@ -6,6 +6,7 @@
 #include "format/free_format.h"
 #include "report/device_targets.h"
 #include "report/disk_target.h"
+#include "report/printer_target.h"
 #include "report/report_name.h"
 #include "runtime/run_ending.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::uint16_t kZoneWidth = 14;
 
 std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& screen,
-                                         const RunControl& control, FileSystem& files) {
+                                         const RunControl& control, const ReportDevices& devices) {
   switch (name.kind) {
     case ReportTargetKind::Keyboard:
       return openKeyboardTarget();
@@ -24,25 +25,24 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
     case ReportTargetKind::Null:
       return openNullTarget();
     case ReportTargetKind::Printer:
-      return openPrinterTarget(name.unit);
+      return makePrinterTarget(
+          [start = devices.startPrintJob, printer = name.unit] { return start(printer); });
     case ReportTargetKind::Serial:
-      return openSerialTarget(name.unit, name.settings, control);
+      return devices.openSerial(name.unit, name.settings, control);
     case ReportTargetKind::Disk:
       break;
   }
-  return openDiskTarget(files, name.name);
+  return openDiskTarget(devices.files, name.name);
 }
 
 }  // namespace
 
-ReportFile::ReportFile(TextScreen& screen, const RunControl& control)
-    : ReportFile(screen, control, systemFileSystem()) {}
-ReportFile::ReportFile(TextScreen& screen, const RunControl& control, FileSystem& files)
-    : screen_(screen), control_(control), files_(files) {}
+ReportFile::ReportFile(TextScreen& screen, const RunControl& control, ReportDevices devices)
+    : screen_(screen), control_(control), devices_(std::move(devices)) {}
 ReportFile::~ReportFile() = default;
 
 void ReportFile::openReport(std::string_view name) {
-  target_ = openTarget(parseReportName(name), screen_, control_, files_);
+  target_ = openTarget(parseReportName(name), screen_, control_, devices_);
 }
 
 void ReportFile::writeText(std::string_view text) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/text_screen.h"
-#include "report/file_system.h"
+#include "report/report_devices.h"
 #include "report/report_target.h"
 #include "runtime/run_control.h"
 
@@ -16,10 +16,9 @@ namespace toolrate {
 
 class ReportFile {
  public:
-  // `control` is the run's, checked while a serial line keeps the report waiting.
-  ReportFile(TextScreen& screen, const RunControl& control);
-  // `files` stands in for the real file system (tests make its calls fail).
-  ReportFile(TextScreen& screen, const RunControl& control, FileSystem& files);
+  // `control` is the run's, checked while a serial line keeps the report waiting; `devices`
+  // are where the report goes (tests make their calls fail).
+  ReportFile(TextScreen& screen, const RunControl& control, ReportDevices devices);
   ~ReportFile();
 
   void openReport(std::string_view name);
@@ -37,7 +36,7 @@ class ReportFile {
 
   TextScreen& screen_;
   const RunControl& control_;
-  FileSystem& files_;
+  ReportDevices devices_;
   std::unique_ptr<ReportTarget> target_;
 };
 

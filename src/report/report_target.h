@@ -7,8 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "runtime/run_control.h"
-
 namespace toolrate {
 
 class ReportTarget {
@@ -22,11 +20,5 @@ class ReportTarget {
   // Finishes the target; `quietly` ignores a failure (the end of a run that already failed).
   virtual void close(bool quietly) = 0;
 };
-
-// Printers LPT1:-LPT3: (printer 1-3); failures 24 and 57, at the first byte.
-std::unique_ptr<ReportTarget> openPrinterTarget(int printer);
-// Serial ports COM1:, COM2: (port 1-2) with the settings after the colon; 64, 68, 55.
-std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings,
-                                               const RunControl& control);
 
 }  // namespace toolrate

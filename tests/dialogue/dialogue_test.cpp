@@ -13,6 +13,7 @@
 #include "console/front_end.h"
 #include "console/sleeping_pause.h"
 #include "report/recording_file_system.h"
+#include "report/system_devices.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_dir.h"
 
@@ -302,7 +303,7 @@ TEST(TerminatingSignal, EndsTheRunThroughTheEndOfRunPath) {
     TextScreen screen(frontEnd);
     LineInput input(screen, frontEnd);
     testing::RecordingFileSystem files;
-    ReportFile report(screen, control, files);
+    ReportFile report(screen, control, systemReportDevicesWith(files));
     testing::RecordingTones tones;
     RandomSequence random;
     const std::unique_ptr<Pauser> sleeping = makeSleepingPauser(frontEnd);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/system_devices.h"
 #include "runtime/locations.h"
 #include "runtime/run_ending.h"
 #include "support/fakes.h"
@@ -70,7 +71,7 @@ struct ScreensFixture {
   ScriptedKeys keys{control};
   Hooks hooks{keys};
   TextScreen screen{hooks};
-  ReportFile report{screen, control};
+  ReportFile report{screen, control, systemReportDevices()};
   SnapshotPauser pauser{screen, report, control};
   RecordingTones tones;
   RandomSequence random;

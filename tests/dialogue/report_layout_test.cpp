@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/recording_file_system.h"
+#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -36,7 +37,7 @@ class ReportLayoutTest : public ::testing::Test {
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, files};
+  ReportFile report{screen, control, systemReportDevicesWith(files)};
 };
 
 const std::string kHeaderLines2To4 =

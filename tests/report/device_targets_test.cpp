@@ -11,6 +11,7 @@
 #include "report/recording_file_system.h"
 #include "report/report_file.h"
 #include "report/run_error.h"
+#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -37,7 +38,7 @@ class DeviceTargetsTest : public ::testing::Test {
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, files};
+  ReportFile report{screen, control, systemReportDevicesWith(files)};
 };
 
 TEST_F(DeviceTargetsTest, ScreenTargetWritesAtTheCursorWithoutABreakTest) {

@@ -21,6 +21,7 @@
 
 #include "report/report_file.h"
 #include "report/run_error.h"
+#include "report/system_devices.h"
 #include "support/temp_dir.h"
 
 namespace toolrate {
@@ -97,7 +98,7 @@ class DiskFileTest : public ::testing::Test {
   TextScreen screen{hooks};
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control};
+  ReportFile report{screen, control, systemReportDevices()};
   TempDir dir;
 };
 
@@ -171,7 +172,7 @@ TEST_F(DiskFileTest, ReadOnlyFileIsError75) {
 TEST_F(DiskFileTest, ReportThatAnotherRunHoldsIsError55AndStaysWhole) {
   report.openReport(dir.file("shared.txt"));
   report.writeText("first run");
-  ReportFile second(screen, control);
+  ReportFile second(screen, control, systemReportDevices());
   EXPECT_EQ(runErrorOf([&] { second.openReport(dir.file("shared.txt")); }), 55);
   report.endLine();
   report.closeReport();

@@ -10,6 +10,7 @@
 
 #include "report/recording_file_system.h"
 #include "report/run_error.h"
+#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -25,7 +26,7 @@ class ReportFileTest : public ::testing::Test {
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, files};
+  ReportFile report{screen, control, systemReportDevicesWith(files)};
 };
 
 TEST_F(ReportFileTest, EachOperationIsOneWriteOfExactlyItsBytes) {
@@ -201,7 +202,7 @@ TEST_F(ReportFileTest, ClosingAClosedChannelDoesNothing) {
 
 TEST_F(ReportFileTest, ChannelDestroyedOpenStillClosesTheFile) {
   {
-    ReportFile abandoned(screen, control, files);
+    ReportFile abandoned(screen, control, systemReportDevicesWith(files));
     abandoned.openReport("left.txt");
   }
   EXPECT_EQ(files.openFiles, 0);

@@ -8,6 +8,7 @@
 #include "console/text_screen.h"
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
+#include "report/system_devices.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"
 
@@ -31,7 +32,7 @@ struct DialogueRun {
   BreakTestingHooks hooks{keys};
   TextScreen screen{hooks};
   LineInput input{screen, keys};
-  ReportFile report{screen, control};
+  ReportFile report{screen, control, systemReportDevices()};
   RecordingTones tones;
   RandomSequence random;
   RecordingPauser pauser{control};
