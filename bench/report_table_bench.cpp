@@ -94,9 +94,10 @@ void countRows(benchmark::State& state, long rows) {
 
 void BM_TableToNull(benchmark::State& state) {
   const long before = peakResidentKb();
+  RunControl control;
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen);
+  ReportFile report(screen, control);
   for (auto _ : state) {
     report.openReport("NULL:");
     writeTable(report, state.range(0));
@@ -109,9 +110,10 @@ void BM_TableToNull(benchmark::State& state) {
 void BM_TableToDisk(benchmark::State& state) {
   const long before = peakResidentKb();
   const std::string path = scratchFile();
+  RunControl control;
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen);
+  ReportFile report(screen, control);
   for (auto _ : state) {
     report.openReport(path);
     writeTable(report, state.range(0));
@@ -125,9 +127,10 @@ void BM_TableToDisk(benchmark::State& state) {
 // The floor: the table's own write requests, replayed with nothing else around them.
 void replayWrites(benchmark::State& state, const std::string& target, int flags) {
   CapturingFileSystem capture;
+  RunControl control;
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, capture);
+  ReportFile report(screen, control, capture);
   report.openReport("capture");
   writeTable(report, state.range(0));
   report.closeReport();

@@ -55,7 +55,8 @@ class ChangeCounter : public ScreenHooks {
 
 class Replies : public KeySource {
  public:
-  explicit Replies(std::string_view keys) : keys_(keys.begin(), keys.end()) {}
+  Replies(RunControl& control, std::string_view keys)
+      : KeySource(control), keys_(keys.begin(), keys.end()) {}
   std::optional<std::uint8_t> waitKey() override {
     if (keys_.empty()) throw RunEnding::endOfInput();
     const auto key = static_cast<std::uint8_t>(keys_.front());
@@ -84,15 +85,16 @@ void TypicalRunScreenChanges(benchmark::State& state) {
   long cells = 0;
   long bytes = 0;
   for (auto _ : state) {
+    RunControl control;
     ChangeCounter counter;
-    Replies keys(kTypicalRun);
+    Replies keys(control, kTypicalRun);
     TextScreen screen(counter);
     LineInput input(screen, keys);
-    ReportFile report(screen);
+    ReportFile report(screen, control);
     SilentTones tones;
     RandomSequence random;
     NoPause pauser;
-    DialogueServices services{screen, input, report, tones, random, pauser};
+    DialogueServices services{screen, input, report, tones, random, pauser, control};
     const RunOutcome outcome = runProgram(services);
     if (outcome.exitStatus != 0) state.SkipWithError("the typical run did not end normally");
     cells = counter.cells;

@@ -16,6 +16,7 @@
 #include "dialogue/dialogue.h"
 #include "report/report_file.h"
 #include "runtime/command_line.h"
+#include "runtime/run_control.h"
 #include "runtime/signals.h"
 #include "runtime/start_up.h"
 
@@ -38,17 +39,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION);
   if (!answer.runDialogue) return endWithAnswer(answer);
+  RunControl control;  // acts on what the handlers record
   installSignalHandlers();
-  std::unique_ptr<FrontEnd> frontEnd = openFrontEnd();
-  std::unique_ptr<ToneQueue> tones = openSystemTones([&bell = *frontEnd] { bell.ringBell(); });
+  std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(control);
+  std::unique_ptr<ToneQueue> tones =
+      openSystemTones([&bell = *frontEnd] { bell.ringBell(); }, control);
   frontEnd->connect(*tones);
 
   TextScreen screen(*frontEnd);
   LineInput input(screen, *frontEnd);
-  ReportFile report(screen);
+  ReportFile report(screen, control);
   RandomSequence random;
   std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
-  DialogueServices services{screen, input, report, *tones, random, *pauser};
+  DialogueServices services{screen, input, report, *tones, random, *pauser, control};
 
   const RunOutcome outcome = runProgram(services);
   frontEnd->restoreTerminal();

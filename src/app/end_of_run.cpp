@@ -1,7 +1,6 @@
 #include "app/end_of_run.h"
 
 #include "format/free_format.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -50,7 +49,7 @@ RunOutcome runProgram(DialogueServices& services) {
 }
 
 RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
-  beginEndOfRun();
+  services.control.beginEndOfRun();
   RunOutcome outcome{exitStatusOf(ending), {}};
   if (ending.kind == RunEnding::Kind::Error) {
     regardless(
@@ -67,7 +66,8 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   regardless([&] { services.tones.waitForTones(); });
   // A SIGTERM or SIGHUP that cut the wait short, or came while the run was ending well,
   // ends it as it would anywhere else: with the signal's status.
-  if (const int signal = pendingTerminationSignal(); signal != 0 && outcome.exitStatus == 0) {
+  if (const int signal = services.control.terminatingSignal();
+      signal != 0 && outcome.exitStatus == 0) {
     outcome.exitStatus = 128 + signal;
   }
   regardless([&] { services.report.closeQuietly(); });

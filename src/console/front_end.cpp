@@ -2,14 +2,13 @@
 
 #include "console/input_wait.h"
 #include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 
 std::optional<std::uint8_t> FrontEnd::waitKey() {
   for (;;) {
-    checkTerminationSignal();
-    if (breakRequested) return std::nullopt;
+    control().checkTermination();
+    if (control().breakPending()) return std::nullopt;
     if (std::optional<std::uint8_t> key = takeKey()) return key;
     if (inputEnded()) throw RunEnding::endOfInput();
     awaitInput();
@@ -17,8 +16,11 @@ std::optional<std::uint8_t> FrontEnd::waitKey() {
 }
 
 void FrontEnd::rest(std::chrono::milliseconds most) {
-  waitForInput(-1, static_cast<int>(most.count()));  // no descriptor: a signal or the time
-  checkTerminationSignal();
+  // A signal whose wake-up an earlier wait took ends the rest before it begins.
+  control().checkTermination();
+  // No descriptor: a signal or the time.
+  waitForInput(-1, static_cast<int>(most.count()), control().wakeFd());
+  control().checkTermination();
 }
 
 }  // namespace toolrate

@@ -16,6 +16,7 @@ namespace toolrate {
 
 class FrontEnd : public ScreenHooks, public KeySource {
  public:
+  explicit FrontEnd(RunControl& control) : KeySource(control) {}
   // Puts the terminal back as it was found; safe to call twice.
   virtual void restoreTerminal() = 0;
   // Rings the terminal's bell, the silent stand-in for a tone. Called on the tone player's
@@ -47,11 +48,11 @@ class FrontEnd : public ScreenHooks, public KeySource {
 };
 
 // Nothing when standard input or standard output is not a terminal.
-std::unique_ptr<FrontEnd> openTerminalFrontEnd();
-std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd);
+std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control);
+std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control);
 // A person types at the terminal `keyboardFd` while the transcript goes elsewhere, or the
 // terminal cannot address its cursor: raw keys, the plain transcript on `transcriptFd`, and
 // the row being typed shown on the keyboard's terminal.
-std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd);
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd, RunControl& control);
 
 }  // namespace toolrate

@@ -12,18 +12,18 @@ FrontEndKind chooseFrontEnd(bool inputIsTerminal, bool outputIsTerminal, std::st
   return FrontEndKind::Terminal;
 }
 
-std::unique_ptr<FrontEnd> openFrontEnd() {
+std::unique_ptr<FrontEnd> openFrontEnd(RunControl& control) {
   const char* term = std::getenv("TERM");
   switch (chooseFrontEnd(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, term ? term : "")) {
     case FrontEndKind::Plain:
-      return openPlainFrontEnd(STDIN_FILENO, STDOUT_FILENO);
+      return openPlainFrontEnd(STDIN_FILENO, STDOUT_FILENO, control);
     case FrontEndKind::Terminal:
-      if (std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd()) return frontEnd;
+      if (std::unique_ptr<FrontEnd> frontEnd = openTerminalFrontEnd(control)) return frontEnd;
       [[fallthrough]];
     case FrontEndKind::Typist:
       break;
   }
-  return openTypistFrontEnd(STDIN_FILENO, STDOUT_FILENO);
+  return openTypistFrontEnd(STDIN_FILENO, STDOUT_FILENO, control);
 }
 
 }  // namespace toolrate

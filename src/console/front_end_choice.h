@@ -17,7 +17,7 @@ enum class FrontEndKind { Terminal, Typist, Plain };
 FrontEndKind chooseFrontEnd(bool inputIsTerminal, bool outputIsTerminal, std::string_view term);
 
 // The chosen front end on standard input and output; the typist's when the terminal proves
-// unable to address its cursor.
-std::unique_ptr<FrontEnd> openFrontEnd();
+// unable to address its cursor. `control` is the run's: its breaks, signals and wake-ups.
+std::unique_ptr<FrontEnd> openFrontEnd(RunControl& control);
 
 }  // namespace toolrate

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "runtime/signals.h"
-
 namespace toolrate {
 namespace {
 
@@ -16,9 +14,8 @@ void drainWakeFd(int wakeFd) {
   }
 }
 
-// Waits for `events` on `fd` or for the signal handlers' wake-up, whichever comes first.
-InputWait waitFor(int fd, short events, int timeoutMs) {
-  const int wakeFd = signalWakeFd();
+// Waits for `events` on `fd` or for a signal's wake-up through `wakeFd`, whichever comes first.
+InputWait waitFor(int fd, short events, int timeoutMs, int wakeFd) {
   pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
   const int count = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
   if (count < 0) return InputWait::Woken;  // interrupted by a signal
@@ -32,17 +29,17 @@ InputWait waitFor(int fd, short events, int timeoutMs) {
 
 // Waits until `fd` takes bytes again. A break or a resize only wakes the wait; SIGTERM and
 // SIGHUP end it, so that a reader that never takes more cannot hold up the end of the run.
-bool waitForRoom(int fd) {
+bool waitForRoom(int fd, const RunControl& control) {
   for (;;) {
-    if (pendingTerminationSignal() != 0) return false;
-    if (waitFor(fd, POLLOUT, -1) == InputWait::Ready) return true;
+    if (control.terminationPending()) return false;
+    if (waitFor(fd, POLLOUT, -1, control.wakeFd()) == InputWait::Ready) return true;
   }
 }
 
 }  // namespace
 
-InputWait waitForInput(int fd, int timeoutMs) {
-  return waitFor(fd, POLLIN, timeoutMs);
+InputWait waitForInput(int fd, int timeoutMs, int wakeFd) {
+  return waitFor(fd, POLLIN, timeoutMs, wakeFd);
 }
 
 ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
@@ -56,7 +53,8 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
   }
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t size, WriteCall write) {
+bool writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
+              WriteCall write) {
   while (size > 0) {
     const ssize_t count = write(fd, bytes, size);
     if (count > 0) {
@@ -65,7 +63,7 @@ bool writeAll(int fd, const char* bytes, std::size_t size, WriteCall write) {
     } else if (count == 0) {
       return false;  // a descriptor that takes nothing would be asked for ever
     } else if (errno == EAGAIN) {
-      if (!waitForRoom(fd)) return false;
+      if (!waitForRoom(fd, control)) return false;
     } else if (errno != EINTR) {
       return false;
     }

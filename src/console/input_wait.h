@@ -1,5 +1,5 @@
 // Waiting for input on a descriptor while staying wakeable by signals: the one place that
-// polls the signal handlers' self-pipe.
+// polls the signal handlers' self-pipe (the run's RunControl::wakeFd).
 #pragma once
 
 #include <sys/types.h>
@@ -7,13 +7,16 @@
 
 #include <cstddef>
 
+#include "runtime/run_control.h"
+
 namespace toolrate {
 
 enum class InputWait { Ready, Woken, TimedOut };
 
-// Waits until `fd` can be read, a signal arrives, or `timeoutMs` pass (-1: no limit). A
-// wake-up by a signal is drained here, so the next wait blocks again.
-InputWait waitForInput(int fd, int timeoutMs);
+// Waits until `fd` can be read, a signal makes `wakeFd` readable (-1: nothing wakes), or
+// `timeoutMs` pass (-1: no limit). A wake-up by a signal is drained here, so the next wait
+// blocks again.
+InputWait waitForInput(int fd, int timeoutMs, int wakeFd);
 
 // Reads what is there without waiting; 0 at the end of input (or a read error), -1 when
 // nothing is there yet.
@@ -23,7 +26,9 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size);
 using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
 
 // Writes every byte, waiting out interruptions and a full descriptor; false when the
-// descriptor takes no more, or when SIGTERM or SIGHUP has arrived while it waits for room.
-bool writeAll(int fd, const char* bytes, std::size_t size, WriteCall write = ::write);
+// descriptor takes no more, or when SIGTERM or SIGHUP has arrived in `control`'s run while
+// it waits for room (even once the end of the run has begun).
+bool writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
+              WriteCall write = ::write);
 
 }  // namespace toolrate

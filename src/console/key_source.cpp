@@ -6,7 +6,7 @@ namespace toolrate {
 
 void testBreak(KeySource& keys) {
   keys.pump();
-  if (breakRequested.exchange(false)) {
+  if (keys.control().takeBreak()) {
     keys.discardPending();
     throw RunEnding::breakKey();
   }

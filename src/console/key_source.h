@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "runtime/run_control.h"
+
 namespace toolrate {
 
 // The PC key codes that the line editor acts on.
@@ -14,7 +16,10 @@ inline constexpr std::uint8_t kEscapeKey = 27;
 
 class KeySource {
  public:
+  explicit KeySource(RunControl& control) : control_(control) {}
   virtual ~KeySource() = default;
+  // The run these keys belong to: where a typed break goes and what a wait checks.
+  RunControl& control() const { return control_; }
   // Waits for the next key. Returns nothing when the wait was cut short by something
   // asynchronous (a break request), so that the caller tests again before the next poll.
   // Ends the run (throws RunEnding) at the end of input or on a terminating signal.
@@ -24,6 +29,9 @@ class KeySource {
   virtual void pump() {}
   // Drops every key waiting in the type-ahead buffer (a break does this).
   virtual void discardPending() = 0;
+
+ private:
+  RunControl& control_;
 };
 
 // The break test shared by writeText and the line editor: if a break is pending, clear it,

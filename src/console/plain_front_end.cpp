@@ -8,19 +8,19 @@
 #include "console/input_wait.h"
 #include "console/pipe_key_decoder.h"
 #include "console/plain_transcript.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
 
 class PlainFrontEnd : public FrontEnd {
  public:
-  PlainFrontEnd(int inputFd, int outputFd) : inputFd_(inputFd), transcript_(outputFd) {}
+  PlainFrontEnd(int inputFd, int outputFd, RunControl& control)
+      : FrontEnd(control), inputFd_(inputFd), transcript_(outputFd, control) {}
 
   void restoreTerminal() override {}
   void ringBell() override {}  // a bell byte would spoil the transcript
 
-  void present(const TextScreen&) override { checkTerminationSignal(); }
+  void present(const TextScreen&) override { control().checkTermination(); }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
@@ -36,7 +36,7 @@ class PlainFrontEnd : public FrontEnd {
   }
   bool inputEnded() const override { return inputEnded_; }
   void awaitInput() override {
-    if (waitForInput(inputFd_, -1) == InputWait::Ready) readInput();
+    if (waitForInput(inputFd_, -1, control().wakeFd()) == InputWait::Ready) readInput();
   }
 
   void discardPending() override { keys_.clear(); }
@@ -72,8 +72,8 @@ class PlainFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd) {
-  return std::make_unique<PlainFrontEnd>(inputFd, outputFd);
+std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control) {
+  return std::make_unique<PlainFrontEnd>(inputFd, outputFd, control);
 }
 
 }  // namespace toolrate

@@ -16,7 +16,7 @@ void PlainTranscript::write(std::string_view codes) {
   if (!open_) return;
   const std::string line = utf8Of(codes) + "\n";
   // A transcript that takes no more is given up; the run itself goes on.
-  open_ = writeAll(fd_, line.data(), line.size());
+  open_ = writeAll(fd_, line.data(), line.size(), control_);
 }
 
 }  // namespace toolrate

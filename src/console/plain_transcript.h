@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/text_screen.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
@@ -15,7 +16,8 @@ std::string transcriptCodes(const TextScreen& screen, int row);
 
 class PlainTranscript {
  public:
-  explicit PlainTranscript(int fd) : fd_(fd) {}
+  // A write that waits for room gives up on a terminating signal in `control`'s run.
+  PlainTranscript(int fd, const RunControl& control) : fd_(fd), control_(control) {}
 
   // Whether a row that the cursor leaves goes in: always after a line end, since blank rows
   // are the dialogue's spacing; after a cursor code, a clear or the end of the run only when
@@ -27,6 +29,7 @@ class PlainTranscript {
 
  private:
   int fd_;
+  const RunControl& control_;
   bool open_ = true;
 };
 

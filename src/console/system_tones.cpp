@@ -13,8 +13,9 @@ constexpr std::chrono::milliseconds kSoundCardTimeLimit{1000};
 
 }  // namespace
 
-std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell) {
-  return std::make_unique<TonePlayer>(makeSteadyToneClock(), [ringBell] {
+std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
+                                           const RunControl& control) {
+  return std::make_unique<TonePlayer>(control, makeSteadyToneClock(), [ringBell] {
     return openWithTimeLimit(
         openAlsaToneDevice, [ringBell] { return makeBellToneDevice(ringBell); },
         kSoundCardTimeLimit);

@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "console/tone_queue.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
-// `ringBell` is the front end's bell, called on the player thread.
-std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell);
+// `ringBell` is the front end's bell, called on the player thread; `control` is the run's,
+// whose terminating signals cut a tone's waits short.
+std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
+                                           const RunControl& control);
 
 }  // namespace toolrate

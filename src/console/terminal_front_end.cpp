@@ -13,8 +13,6 @@
 #include "console/input_wait.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
-#include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -39,8 +37,11 @@ std::string printable(std::string_view text) {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  TerminalFrontEnd(std::string term, std::string description)
-      : term_(std::move(term)), description_(std::move(description)) {
+  TerminalFrontEnd(std::string term, std::string description, RunControl& control)
+      : FrontEnd(control),
+        term_(std::move(term)),
+        description_(std::move(description)),
+        keys_(kInputFd, control) {
     modes_.enterRaw();
   }
   ~TerminalFrontEnd() override { restoreTerminal(); }
@@ -59,7 +60,7 @@ class TerminalFrontEnd : public FrontEnd {
       followSignals();
       display_.show(screen);
     }
-    checkTerminationSignal();
+    control().checkTermination();
   }
 
   void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
@@ -96,9 +97,10 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void rest(std::chrono::milliseconds most) override {
-    waitForInput(-1, static_cast<int>(most.count()));
+    control().checkTermination();  // as FrontEnd::rest
+    waitForInput(-1, static_cast<int>(most.count()), control().wakeFd());
     repaintAfterSignals();
-    checkTerminationSignal();
+    control().checkTermination();
   }
 
   void pump() override { keys_.pump(); }
@@ -108,11 +110,11 @@ class TerminalFrontEnd : public FrontEnd {
   // Takes in what a resize or a continue changed; true when the view must be drawn again.
   bool followSignals() {
     bool changed = false;
-    if (takeContinueSignal()) {
+    if (control().takeContinue()) {
       display_.resume();
       changed = true;
     }
-    if (takeResizeSignal()) {
+    if (control().takeResize()) {
       display_.followSize();
       changed = true;
     }
@@ -127,7 +129,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::string term_;
   std::string description_;  // what curses drives the terminal as
   TerminalModes modes_{kInputFd, kOutputFd};
-  TerminalKeys keys_{kInputFd};
+  TerminalKeys keys_;
   CursesDisplay display_;
   std::mutex output_;                   // held while anything is written to the terminal
   const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint
@@ -135,12 +137,12 @@ class TerminalFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTerminalFrontEnd() {
+std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control) {
   if (!isatty(kInputFd) || !isatty(kOutputFd)) return nullptr;
   const char* term = std::getenv("TERM");
   std::optional<std::string> description = CursesDisplay::descriptionFor(term, kOutputFd);
   if (!description) return nullptr;
-  return std::make_unique<TerminalFrontEnd>(term, std::move(*description));
+  return std::make_unique<TerminalFrontEnd>(term, std::move(*description), control);
 }
 
 }  // namespace toolrate

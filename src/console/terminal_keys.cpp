@@ -9,7 +9,6 @@
 #include <cerrno>
 
 #include "console/input_wait.h"
-#include "runtime/run_ending.h"
 #include "runtime/signals.h"
 
 namespace toolrate {
@@ -39,7 +38,7 @@ void drainPipe(int readEnd) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
+TerminalKeys::TerminalKeys(int fd, RunControl& control) : fd_(fd), control_(control) {
   openPipe(arrivalPipe_);
   openPipe(stopPipe_);
 }
@@ -75,7 +74,7 @@ std::optional<std::uint8_t> TerminalKeys::take() {
 bool TerminalKeys::await() {
   startReading();
   const int timeoutMs = decoder_.pending() ? sequenceWaitLeftMs() : -1;
-  const InputWait waited = waitForInput(arrivalPipe_[0], timeoutMs);
+  const InputWait waited = waitForInput(arrivalPipe_[0], timeoutMs, control_.wakeFd());
   if (waited == InputWait::Woken) return false;
   drainPipe(arrivalPipe_[0]);
   pump();
@@ -158,7 +157,7 @@ void TerminalKeys::accept(const std::vector<DecodedKey>& keys) {
     if (key.pasteModeOn) {
       pasteFound_ = key.pasteModeOn;
     } else if (key.isBreak) {
-      breakRequested = true;
+      control_.requestBreak();
     } else {
       queue_.push_back(key.code);
     }

@@ -1,6 +1,6 @@
 // The keyboard of a raw terminal: bytes read from the terminal's descriptor (never through
 // curses), decoded into PC key codes and queued in the order typed, so that keys typed while
-// the program was busy are the first keys of the next reply. Ctrl+\ sets breakRequested.
+// the program was busy are the first keys of the next reply. Ctrl+\ asks the run for a break.
 //
 // A reader thread takes each byte in as it arrives and stamps it then, whatever the program
 // is doing (a page's pause, a long table), so that the wait that tells a lone Esc from a key
@@ -19,12 +19,13 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
 class TerminalKeys {
  public:
-  explicit TerminalKeys(int fd);
+  TerminalKeys(int fd, RunControl& control);
   ~TerminalKeys();
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
@@ -62,6 +63,7 @@ class TerminalKeys {
   int sequenceWaitLeftMs() const;
 
   int fd_;
+  RunControl& control_;
   // The reader thread's side, under mutex_. Past kMostWaiting bytes not yet taken in, the
   // reader leaves the rest in the terminal, so that a flood cannot fill the memory.
   static constexpr std::size_t kMostWaiting = 64 * 1024;

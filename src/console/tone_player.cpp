@@ -79,15 +79,9 @@ std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double durati
   return ToneEntry{divisor, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length))};
 }
 
-bool TonePlayer::terminationPending() {
-  return pendingTerminationSignal() != 0;
-}
-
-TonePlayer::TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
-                       WaitCutShort waitCutShort)
-    : clock_(std::move(clock)),
-      openDevice_(std::move(openDevice)),
-      waitCutShort_(std::move(waitCutShort)) {}
+TonePlayer::TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock,
+                       DeviceOpener openDevice)
+    : control_(control), clock_(std::move(clock)), openDevice_(std::move(openDevice)) {}
 
 TonePlayer::~TonePlayer() {
   if (!thread_.joinable()) return;
@@ -115,7 +109,7 @@ void TonePlayer::playBeep() {
 void TonePlayer::waitForTones() {
   std::unique_lock lock(mutex_);
   const ToneClock::Time deadline = queuedToneEnd() + kWaitMargin;
-  while (active_ && clock_->now() < deadline && !waitCutShort_()) {
+  while (active_ && clock_->now() < deadline && !control_.terminationPending()) {
     changed_.wait_for(lock, kSignalCheckSlice);
   }
 }
@@ -138,7 +132,7 @@ void TonePlayer::queue(const ToneEntry& entry) {
     if (!changed_.wait_for(lock, kSignalCheckSlice,
                            [&] { return waiting_.size() < kWaitingPlaces; })) {
       lock.unlock();
-      checkTerminationSignal();
+      control_.checkTermination();
       lock.lock();
     }
   }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "console/tone_queue.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
@@ -68,14 +69,12 @@ std::int64_t periodsIn(ToneClock::Time elapsed);  // whole periods, rounded down
 class TonePlayer : public ToneQueue {
  public:
   using DeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
-  // True when the run is being ended from outside (SIGTERM, SIGHUP): the wait for the
-  // tones gives up at once.
-  using WaitCutShort = std::function<bool()>;
 
   // The player thread starts, and opens the device, when the first tone is queued; the
-  // opener always gives one (a silent stand-in where no sound device opens).
-  TonePlayer(std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
-             WaitCutShort waitCutShort = terminationPending);
+  // opener always gives one (a silent stand-in where no sound device opens). A SIGTERM or
+  // SIGHUP recorded in `control`'s run ends a tone's wait for a place, and makes the wait
+  // for the tones give up at once, even once the end of the run has begun.
+  TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
   ~TonePlayer() override;  // silences what still sounds
 
   // How long past the queued tones' length a wait for them may last: a sound card lags the
@@ -92,7 +91,6 @@ class TonePlayer : public ToneQueue {
   static constexpr std::size_t kWaitingPlaces = 2;
   // How far the device is fed ahead of the timeline: about 27 ms.
   static constexpr std::uint32_t kFeedPeriods = 16;
-  static bool terminationPending();
 
   void queue(const ToneEntry& entry);
   void stopSounding();
@@ -105,9 +103,9 @@ class TonePlayer : public ToneQueue {
   template <class DeviceCall>
   void withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call);
 
+  const RunControl& control_;  // the caller's thread only
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
-  WaitCutShort waitCutShort_;
   std::unique_ptr<ToneDevice> device_;  // player thread only
 
   std::mutex mutex_;

@@ -18,7 +18,6 @@
 #include "console/plain_transcript.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -59,8 +58,10 @@ std::size_t unreadBytes(int fd) {
 
 class TypistFrontEnd : public FrontEnd {
  public:
-  TypistFrontEnd(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag)
-      : keyboardFd_(keyboardFd),
+  TypistFrontEnd(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag,
+                 RunControl& control)
+      : FrontEnd(control),
+        keyboardFd_(keyboardFd),
         transcriptFd_(transcriptFd),
         echoFd_(openEchoTerminal(keyboardFd)),
         doneRows_(doneRows),
@@ -74,7 +75,7 @@ class TypistFrontEnd : public FrontEnd {
 
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    checkTerminationSignal();
+    control().checkTermination();
   }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
@@ -139,7 +140,7 @@ class TypistFrontEnd : public FrontEnd {
   }
 
   void echo(const std::string& bytes) {
-    if (echoFd_ >= 0 && !bytes.empty()) writeAll(echoFd_, bytes.data(), bytes.size());
+    if (echoFd_ >= 0 && !bytes.empty()) writeAll(echoFd_, bytes.data(), bytes.size(), control());
   }
 
   int keyboardFd_;
@@ -148,8 +149,8 @@ class TypistFrontEnd : public FrontEnd {
   DoneRows doneRows_;
   bool readerMayLag_;
   TerminalModes modes_{keyboardFd_, echoFd_};
-  TerminalKeys keys_{keyboardFd_};
-  PlainTranscript transcript_{transcriptFd_};
+  TerminalKeys keys_{keyboardFd_, control()};
+  PlainTranscript transcript_{transcriptFd_, control()};
   LiveRow live_;
   const TextScreen* screen_ = nullptr;  // the model, for the row being typed
   bool transcriptUnread_ = false;       // rows went to a reader that may not have shown them
@@ -157,13 +158,14 @@ class TypistFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd) {
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd,
+                                             RunControl& control) {
   struct stat output {};
   const bool toPipe =
       fstat(transcriptFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
   const bool toTerminal = isatty(transcriptFd) == 1;
   const DoneRows doneRows = toPipe || toTerminal ? DoneRows::Transcript : DoneRows::Echo;
-  return std::make_unique<TypistFrontEnd>(keyboardFd, transcriptFd, doneRows, toPipe);
+  return std::make_unique<TypistFrontEnd>(keyboardFd, transcriptFd, doneRows, toPipe, control);
 }
 
 }  // namespace toolrate

@@ -6,7 +6,6 @@
 #include "dialogue/report_layout.h"
 #include "runtime/locations.h"
 #include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -14,15 +13,16 @@ namespace {
 // Hands each row of the table to the report as the table produces it.
 class ReportRows : public RowSink {
  public:
-  explicit ReportRows(ReportFile& report) : report_(report) {}
+  ReportRows(ReportFile& report, const RunControl& control) : report_(report), control_(control) {}
   void writeReportRow(const TableRow& row) override {
     // A long table writes nothing on the screen, so a SIGTERM is looked for here too.
-    checkTerminationSignal();
+    control_.checkTermination();
     atStep(location::kReportRow, [&] { toolrate::writeReportRow(report_, row); });
   }
 
  private:
   ReportFile& report_;
+  const RunControl& control_;
 };
 
 class Dialogue {
@@ -83,7 +83,7 @@ class Dialogue {
   }
 
   void runRanges() {
-    ReportRows rows(s_.report);
+    ReportRows rows(s_.report, s_.control);
     for (;;) {
       showBlankLine();
       state_.segmentEndDiameter =

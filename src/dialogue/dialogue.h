@@ -8,6 +8,7 @@
 #include "console/tone_queue.h"
 #include "dialogue/information_screens.h"
 #include "report/report_file.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
@@ -18,6 +19,7 @@ struct DialogueServices {
   ToneQueue& tones;
   RandomSequence& random;
   Pauser& pauser;
+  RunControl& control;
 };
 
 // Never returns: the run ends by throwing RunEnding (the closing screen, a break, an error).

@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint16_t kZoneWidth = 14;
 
 std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& screen,
-                                         FileSystem& files) {
+                                         const RunControl& control, FileSystem& files) {
   switch (name.kind) {
     case ReportTargetKind::Keyboard:
       return openKeyboardTarget();
@@ -26,7 +26,7 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
     case ReportTargetKind::Printer:
       return openPrinterTarget(name.unit);
     case ReportTargetKind::Serial:
-      return openSerialTarget(name.unit, name.settings);
+      return openSerialTarget(name.unit, name.settings, control);
     case ReportTargetKind::Disk:
       break;
   }
@@ -35,12 +35,14 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
 
 }  // namespace
 
-ReportFile::ReportFile(TextScreen& screen) : ReportFile(screen, systemFileSystem()) {}
-ReportFile::ReportFile(TextScreen& screen, FileSystem& files) : screen_(screen), files_(files) {}
+ReportFile::ReportFile(TextScreen& screen, const RunControl& control)
+    : ReportFile(screen, control, systemFileSystem()) {}
+ReportFile::ReportFile(TextScreen& screen, const RunControl& control, FileSystem& files)
+    : screen_(screen), control_(control), files_(files) {}
 ReportFile::~ReportFile() = default;
 
 void ReportFile::openReport(std::string_view name) {
-  target_ = openTarget(parseReportName(name), screen_, files_);
+  target_ = openTarget(parseReportName(name), screen_, control_, files_);
 }
 
 void ReportFile::writeText(std::string_view text) {

@@ -10,14 +10,16 @@
 #include "console/text_screen.h"
 #include "report/file_system.h"
 #include "report/report_target.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
 class ReportFile {
  public:
-  explicit ReportFile(TextScreen& screen);
+  // `control` is the run's, checked while a serial line keeps the report waiting.
+  ReportFile(TextScreen& screen, const RunControl& control);
   // `files` stands in for the real file system (tests make its calls fail).
-  ReportFile(TextScreen& screen, FileSystem& files);
+  ReportFile(TextScreen& screen, const RunControl& control, FileSystem& files);
   ~ReportFile();
 
   void openReport(std::string_view name);
@@ -34,6 +36,7 @@ class ReportFile {
   ReportTarget& target();
 
   TextScreen& screen_;
+  const RunControl& control_;
   FileSystem& files_;
   std::unique_ptr<ReportTarget> target_;
 };

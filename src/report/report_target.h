@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "runtime/run_control.h"
+
 namespace toolrate {
 
 class ReportTarget {
@@ -24,6 +26,7 @@ class ReportTarget {
 // Printers LPT1:-LPT3: (printer 1-3); failures 24 and 57, at the first byte.
 std::unique_ptr<ReportTarget> openPrinterTarget(int printer);
 // Serial ports COM1:, COM2: (port 1-2) with the settings after the colon; 64, 68, 55.
-std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings);
+std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings,
+                                               const RunControl& control);
 
 }  // namespace toolrate

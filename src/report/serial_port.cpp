@@ -13,7 +13,6 @@
 
 #include "report/errno_errors.h"
 #include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -99,7 +98,8 @@ void applySerialSettings(termios& tio, const SerialSettings& settings) {
 }
 
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
-                                             const SerialSettings& settings) {
+                                             const SerialSettings& settings,
+                                             const RunControl& control) {
   FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
   if (guard.fd < 0) raiseRunError(errorForErrno(FailedCall::SerialOpen, errno));
   termios tio{};
@@ -115,7 +115,7 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
     int rts = TIOCM_RTS;
     ioctl(guard.fd, TIOCMBIC, &rts);  // a line without modem controls has nothing to drop
   }
-  std::unique_ptr<SerialPort> port(new SerialPort(guard.fd, waitLimitMs(settings)));
+  std::unique_ptr<SerialPort> port(new SerialPort(guard.fd, waitLimitMs(settings), control));
   guard.fd = -1;
   return port;
 }
@@ -134,7 +134,7 @@ void SerialPort::sendByte(char byte) {
     const ssize_t written = ::write(fd_, &byte, 1);
     if (written == 1) return;
     if (written < 0 && errno == EINTR) {
-      checkTerminationSignal();
+      control_.checkTermination();
       continue;
     }
     if (written >= 0 || errno != EAGAIN) raiseRunError(RunError::DeviceFault);
@@ -143,7 +143,7 @@ void SerialPort::sendByte(char byte) {
     pollfd ready{fd_, POLLOUT, 0};
     const int slice = waitMs_ < 0 ? kWaitSliceMs : std::min(kWaitSliceMs, waitMs_ - waitedMs);
     if (poll(&ready, 1, slice) == 0) waitedMs += slice;
-    checkTerminationSignal();
+    control_.checkTermination();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "report/serial_settings.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
@@ -18,8 +19,10 @@ void applySerialSettings(termios& tio, const SerialSettings& settings);
 class SerialPort {
  public:
   // Opens the line and sets it from `settings`: 68 when there is no such line or it is not
-  // a serial line, 55 when another process holds it.
-  static std::unique_ptr<SerialPort> open(const std::string& path, const SerialSettings& settings);
+  // a serial line, 55 when another process holds it. A byte that waits for the line checks
+  // `control` for termination.
+  static std::unique_ptr<SerialPort> open(const std::string& path, const SerialSettings& settings,
+                                          const RunControl& control);
   ~SerialPort();
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
@@ -31,11 +34,13 @@ class SerialPort {
   void close(bool quietly);
 
  private:
-  SerialPort(int fd, int waitMs) : fd_(fd), waitMs_(waitMs) {}
+  SerialPort(int fd, int waitMs, const RunControl& control)
+      : fd_(fd), waitMs_(waitMs), control_(control) {}
   void sendByte(char byte);
 
   int fd_;
   int waitMs_;  // how long a byte may wait for the line; -1 without limit
+  const RunControl& control_;
 };
 
 }  // namespace toolrate

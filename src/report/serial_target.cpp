@@ -27,15 +27,18 @@ class SerialTarget : public ReportTarget {
 }  // namespace
 
 std::unique_ptr<ReportTarget> openSerialTargetAt(const std::string& device,
-                                                 std::string_view settings) {
+                                                 std::string_view settings,
+                                                 const RunControl& control) {
   const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
   if (!parsed) raiseRunError(RunError::BadName);
-  return std::make_unique<SerialTarget>(SerialPort::open(device, *parsed), parsed->lineFeed);
+  return std::make_unique<SerialTarget>(SerialPort::open(device, *parsed, control),
+                                        parsed->lineFeed);
 }
 
 // COM1: is the machine's first serial line, COM2: its second.
-std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings) {
-  return openSerialTargetAt("/dev/ttyS" + std::to_string(port - 1), settings);
+std::unique_ptr<ReportTarget> openSerialTarget(int port, std::string_view settings,
+                                               const RunControl& control) {
+  return openSerialTargetAt("/dev/ttyS" + std::to_string(port - 1), settings, control);
 }
 
 }  // namespace toolrate

@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "report/report_target.h"
+#include "runtime/run_control.h"
 
 namespace toolrate {
 
 // `settings` is the text after the colon; a bad field ends the run with 64 before the line
 // is touched.
 std::unique_ptr<ReportTarget> openSerialTargetAt(const std::string& device,
-                                                 std::string_view settings);
+                                                 std::string_view settings,
+                                                 const RunControl& control);
 
 }  // namespace toolrate

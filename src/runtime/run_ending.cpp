@@ -4,8 +4,6 @@
 
 namespace toolrate {
 
-std::atomic<bool> breakRequested{false};
-
 RunEnding endingOfForeignException(std::optional<std::uint32_t> at) {
   try {
     throw;

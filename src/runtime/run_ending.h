@@ -3,17 +3,12 @@
 // screen report, the closing of the report file and the exit status.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 
 #include "runtime/error_codes.h"
 
 namespace toolrate {
-
-// Set asynchronously by Ctrl+\ (and by SIGINT or SIGQUIT); tested and cleared only on the
-// dialogue's thread by the screen's writeText and before each key poll of a reply.
-extern std::atomic<bool> breakRequested;
 
 struct RunEnding {
   enum class Kind { Normal, Break, Error, EndOfInput, Signal };

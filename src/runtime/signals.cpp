@@ -8,61 +8,35 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <initializer_list>
-
-#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
 
-// What the handlers write is all they can reach, so it lives here at file level.
-std::atomic<int> terminatingSignal{0};
-std::atomic<bool> endOfRunBegun{false};
+// The module's installed state, all that the handlers reach. `arrivals` is the one word they
+// write (with the wake pipe's ends, opened once and never closed); the three hooks are what
+// they read: set by the terminal's modes while the terminal is taken over.
+constinit SignalArrivals arrivals;
 std::atomic<void (*)()> crashRestore{nullptr};
-std::atomic<bool> resizeSignalled{false};
-std::atomic<bool> continueSignalled{false};
 std::atomic<void (*)()> beforeStop{nullptr};
 std::atomic<void (*)()> afterContinue{nullptr};
 // A handler may touch an atomic only if no lock stands behind it.
-static_assert(decltype(terminatingSignal)::is_always_lock_free);
-static_assert(decltype(endOfRunBegun)::is_always_lock_free);
-static_assert(decltype(crashRestore)::is_always_lock_free);
-static_assert(decltype(breakRequested)::is_always_lock_free);
-static_assert(decltype(resizeSignalled)::is_always_lock_free);
-static_assert(decltype(continueSignalled)::is_always_lock_free);
-static_assert(decltype(beforeStop)::is_always_lock_free);
-static_assert(decltype(afterContinue)::is_always_lock_free);
-int wakeRead = -1;
-int wakeWrite = -1;
+static_assert(std::atomic<void (*)()>::is_always_lock_free);
 
 constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
 constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
-void wake() {
-  const int saved = errno;
-  if (wakeWrite >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] ssize_t ignored = write(wakeWrite, &byte, 1);  // a full pipe already wakes
-  }
-  errno = saved;
-}
-
 void onBreak(int) {
-  breakRequested = true;
-  wake();
+  arrivals.recordBreak();
 }
 
 void onTermination(int signal) {
-  int none = 0;
-  terminatingSignal.compare_exchange_strong(none, signal);
-  wake();
+  arrivals.recordTermination(signal);
 }
 
 void onResize(int) {
-  resizeSignalled = true;
-  wake();
+  arrivals.recordResize();
 }
 
 void onCrash(int signal) {
@@ -84,9 +58,8 @@ void handle(int signal, void (*handler)(int), int flags) {
 void onContinue(int) {
   const int saved = errno;
   if (void (*enter)() = afterContinue.load()) enter();
-  continueSignalled = true;
   errno = saved;
-  wake();
+  arrivals.recordContinue();
 }
 
 // The default stop, with the terminal put back first. In an orphaned process group the
@@ -118,11 +91,10 @@ void useCrashStack() {
 }
 
 void openWakePipe() {
-  if (wakeRead >= 0) return;
+  if (arrivals.wakeFd() >= 0) return;
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  wakeRead = ends[0];
-  wakeWrite = ends[1];
+  arrivals.wakeThrough(ends[0], ends[1]);
 }
 
 }  // namespace
@@ -141,21 +113,8 @@ void installSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-void checkTerminationSignal() {
-  if (endOfRunBegun) return;
-  if (const int signal = terminatingSignal.load()) throw RunEnding::terminated(signal);
-}
-
-int pendingTerminationSignal() {
-  return terminatingSignal.load();
-}
-
-void beginEndOfRun() {
-  endOfRunBegun = true;
-}
-
-int signalWakeFd() {
-  return wakeRead;
+SignalArrivals& processSignalArrivals() {
+  return arrivals;
 }
 
 void blockAsyncSignalsInThisThread() {
@@ -173,14 +132,6 @@ void setCrashRestore(void (*restore)()) {
 void setJobControl(void (*stop)(), void (*resume)()) {
   beforeStop = stop;
   afterContinue = resume;
-}
-
-bool takeResizeSignal() {
-  return resizeSignalled.exchange(false);
-}
-
-bool takeContinueSignal() {
-  return continueSignalled.exchange(false);
 }
 
 }  // namespace toolrate

@@ -1,22 +1,22 @@
-// Signals: Ctrl+\ from outside (SIGINT, SIGQUIT) only sets breakRequested; SIGTERM and SIGHUP
-// are recorded and end the run at the next point that checks; crash signals restore the
-// terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT takes it over again.
-// Handlers only record; everything else happens on the dialogue's thread.
+// Signals: Ctrl+\ from outside (SIGINT, SIGQUIT) only records a break; SIGTERM and SIGHUP
+// are recorded and end the run at the next point that checks (see run_control.h); crash
+// signals restore the terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT
+// takes it over again. Handlers only record; everything else happens on the dialogue's thread.
+//
+// The process state that the handlers reach lives in this module alone: the one word they
+// write (processSignalArrivals()) and three hooks that they only read, the crash restore and
+// the job control's pair, lock-free atomics set here while the terminal is taken over. The
+// hooks are the terminal's, not the run's: they say how to put the terminal back from a
+// handler, where no object can be handed in.
 #pragma once
+
+#include "runtime/signal_arrivals.h"
 
 namespace toolrate {
 
 void installSignalHandlers();
-// Ends the run (throws RunEnding::terminated) when SIGTERM or SIGHUP has arrived, unless the
-// end of the run has already begun.
-void checkTerminationSignal();
-// The SIGTERM or SIGHUP that has arrived, 0 for none, whether or not the end of the run has
-// begun: the end's own waits give up on it.
-int pendingTerminationSignal();
-// From here on no break, error or signal is acted on: the end-of-run path runs to its end.
-void beginEndOfRun();
-// A descriptor that becomes readable when a signal has arrived, for waits that poll().
-int signalWakeFd();
+// What the installed handlers record, with the wake pipe that they open.
+SignalArrivals& processSignalArrivals();
 // Blocks the asynchronous signals in the calling thread (helper threads call this).
 void blockAsyncSignalsInThisThread();
 // What a crash handler runs before the process dies: set once the terminal is taken over.
@@ -24,11 +24,8 @@ void setCrashRestore(void (*restore)());
 
 // Job control. SIGTSTP runs `beforeStop` (the terminal put back as the shell needs it) and
 // stops the process; SIGCONT, after any stop, runs `afterContinue` (the program's terminal
-// modes again). Both async-signal-safe; set while the terminal is taken over, else null.
+// modes again) and records a continue. Both async-signal-safe; set while the terminal is
+// taken over, else null.
 void setJobControl(void (*beforeStop)(), void (*afterContinue)());
-// True once after a resize (SIGWINCH) arrived: the terminal's size is asked only then.
-bool takeResizeSignal();
-// True once after the process was continued: the screen must be entered and drawn again.
-bool takeContinueSignal();
 
 }  // namespace toolrate

@@ -4,8 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "runtime/run_ending.h"
+#include <initializer_list>
 
 namespace toolrate {
 
@@ -20,8 +19,6 @@ void openClosedStandardDescriptors() {
 
 // Any Linux this program builds on is a later system than the oldest one it asks for, and
 // it gets its memory on demand, so neither check has anything to refuse.
-void checkStartUp() {
-  breakRequested = false;
-}
+void checkStartUp() {}
 
 }  // namespace toolrate

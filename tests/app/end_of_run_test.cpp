@@ -49,7 +49,8 @@ TEST(ErrorReport, StandsOnAFreshRowInLightGreyOnBlackWithoutALineEnd) {
   for (const Case& c : cases) {
     DialogueRun run;
     ScreenWatchingTones tones(run.screen);
-    DialogueServices services{run.screen, run.input, run.report, tones, run.random, run.pauser};
+    DialogueServices services{run.screen, run.input,  run.report, tones,
+                              run.random, run.pauser, run.control};
     run.screen.setTextMode();
     run.screen.setColors(7, 9);
     for (int i = 0; i < c.rowsBefore; ++i) run.screen.putChars("line\r");
@@ -148,7 +149,8 @@ TEST(EndOfRun, AnExceptionInAStepEndsTheRunAsAnErrorThere) {
     SCOPED_TRACE(failure.name);
     DialogueRun run;
     FailingTones tones(failure.fail);
-    DialogueServices services{run.screen, run.input, run.report, tones, run.random, run.pauser};
+    DialogueServices services{run.screen, run.input,  run.report, tones,
+                              run.random, run.pauser, run.control};
     run.keys.replies({"0", "1", "STEEL", "NULL:", "80", "0.125", "0.002", "0"});
     const RunOutcome outcome = runProgram(services);  // fails at the closing tone
     const std::string line = errorReportText(failure.code, location::kClosingTone);
@@ -167,7 +169,8 @@ TEST(EndOfRun, AFailureWithinTheEndOfRunIsPassedOver) {
   };
   DialogueRun run;
   TonesThatCannotWait tones;
-  DialogueServices services{run.screen, run.input, run.report, tones, run.random, run.pauser};
+  DialogueServices services{run.screen, run.input,  run.report, tones,
+                            run.random, run.pauser, run.control};
   run.screen.setTextMode();
   run.report.openReport("NULL:");
   const RunOutcome outcome = endRun(RunEnding::error(RunError::DiskFull, 208), services);
@@ -182,7 +185,8 @@ TEST(EndOfRun, AnExceptionOutsideEveryStepHasNoLocation) {
     SCOPED_TRACE(failure.name);
     DialogueRun run;
     FailingPauser pauser(failure.fail);
-    DialogueServices services{run.screen, run.input, run.report, run.tones, run.random, pauser};
+    DialogueServices services{run.screen, run.input, run.report, run.tones,
+                              run.random, pauser,    run.control};
     run.keys.replies({"1"});  // the information pages, and their first pause
     const RunOutcome outcome = runProgram(services);
     EXPECT_EQ(outcome.exitStatus, failure.code);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/run_control.h"
 #include "runtime/signals.h"
 
 namespace toolrate {
@@ -53,12 +54,14 @@ TEST(WriteAll, EachAnswerOfTheWrite) {
       {"no progress after a part", {4, 0, 10}, false, 2},
       {"a reader that has gone", {-EPIPE, 10}, false, 1},
   };
+  SignalArrivals signals;
+  const RunControl control(signals);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedWrite::answers = c.answers;
     ScriptedWrite::calls = 0;
     ScriptedWrite::taken.clear();
-    EXPECT_EQ(writeAll(1, "0123456789", 10, ScriptedWrite::write), c.written);
+    EXPECT_EQ(writeAll(1, "0123456789", 10, control, ScriptedWrite::write), c.written);
     EXPECT_EQ(ScriptedWrite::calls, c.calls);
     if (c.written) {
       EXPECT_EQ(ScriptedWrite::taken, "0123456789");
@@ -98,13 +101,14 @@ TEST_F(WaitForRoomTest, TerminationEndsTheWait) {
   for (int sent : {SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
+          const RunControl control;
           installSignalHandlers();
           static int sentSignal;
           sentSignal = sent;
           FullPipe pipe;
           after(
               std::chrono::milliseconds(50), [](FullPipe&) { kill(getpid(), sentSignal); }, pipe);
-          std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5) ? 1 : 0);
+          std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "")
         << "signal " << sent;
@@ -114,13 +118,14 @@ TEST_F(WaitForRoomTest, TerminationEndsTheWait) {
 TEST_F(WaitForRoomTest, ABreakOnlyWakesTheWaitAndRoomEndsIt) {
   EXPECT_EXIT(
       {
+        const RunControl control;
         installSignalHandlers();
         FullPipe pipe;
         after(
             std::chrono::milliseconds(20), [](FullPipe&) { kill(getpid(), SIGINT); }, pipe);
         after(
             std::chrono::milliseconds(100), [](FullPipe& full) { full.makeRoom(); }, pipe);
-        std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5) ? 0 : 1);
+        std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -25,7 +25,8 @@ constexpr int kNoCharacter = 0;  // an arrow key other than Left, a function key
 // Notes whether the cursor showed at every wait for a key.
 class CursorWatchingKeys : public ScriptedKeys {
  public:
-  explicit CursorWatchingKeys(const TextScreen& screen) : screen_(screen) {}
+  CursorWatchingKeys(RunControl& control, const TextScreen& screen)
+      : ScriptedKeys(control), screen_(screen) {}
   std::optional<std::uint8_t> waitKey() override {
     cursorAtWaits.push_back(screen_.cursorVisible());
     return ScriptedKeys::waitKey();
@@ -52,9 +53,10 @@ class LineEditor : public ::testing::Test {
     return line;
   }
 
+  RunControl control;
   ScreenHooks hooks;
   TextScreen screen{hooks};
-  CursorWatchingKeys keys{screen};
+  CursorWatchingKeys keys{control, screen};
   ReplyLine reply;
 };
 
@@ -179,7 +181,7 @@ TEST_F(LineEditor, ABreakWhileWaitingEndsTheRunWithNothingMoreWritten) {
   } catch (const RunEnding& ending) {
     EXPECT_EQ(ending.kind, RunEnding::Kind::Break);
   }
-  EXPECT_FALSE(breakRequested);
+  EXPECT_FALSE(control.breakPending());
   EXPECT_TRUE(keys.empty()) << "the keys typed after the break were kept";
   EXPECT_EQ(row(1), padded("Q? AB"));
   EXPECT_EQ(screen.cursorRow(), 1);
@@ -189,9 +191,9 @@ TEST_F(LineEditor, ABreakWhileWaitingEndsTheRunWithNothingMoreWritten) {
 TEST_F(LineEditor, ABreakPendingBeforeTheQuestionDropsTheTypeAhead) {
   keys.type("12");
   keys.press(kEnter);
-  breakRequested = true;
+  control.requestBreak();
   EXPECT_THROW(ask("Q? "), RunEnding);
-  EXPECT_FALSE(breakRequested);
+  EXPECT_FALSE(control.breakPending());
   EXPECT_TRUE(keys.empty());
   EXPECT_EQ(row(1), padded("Q? "));
 }

@@ -26,7 +26,8 @@ class Question : public ::testing::Test {
 
   ScreenHooks hooks;
   TextScreen screen{hooks};
-  ScriptedKeys keys;
+  RunControl control;
+  ScriptedKeys keys{control};
   LineInput input{screen, keys};
 };
 
@@ -58,7 +59,7 @@ TEST_F(Question, ThePromptIsNotFittedToTheLine) {
 
 TEST_F(Question, APendingBreakEndsTheRunAfterThePromptIsShown) {
   keys.replies({"1"});
-  breakRequested = true;
+  control.requestBreak();
   try {
     input.promptNumber("Q");
     FAIL() << "the question returned";

@@ -1,5 +1,7 @@
 // The plain front end fed through pipes: the bytes of its input as keys, the end of input,
-// a break while it waits, and the transcript that the screen's rows make.
+// a break or a terminating signal while it waits, and the transcript that the screen's rows
+// make.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "runtime/run_ending.h"
 #include "runtime/signals.h"
 #include "support/pipe.h"
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -36,9 +39,10 @@ class PlainFrontEndTest : public ::testing::Test {
     return keys;
   }
 
+  RunControl control;  // the process's: the signal case installs the handlers in a child
   Pipe input;
   Pipe output;
-  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd);
+  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd, control);
 };
 
 TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
@@ -60,7 +64,7 @@ TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
   for (const auto& c : cases) {
     Pipe in;
     Pipe out;
-    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd);
+    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd, control);
     in.send(c.bytes);
     in.closeWriteEnd();
     EXPECT_EQ(keysUntilEnd(), c.keys) << c.name;
@@ -95,11 +99,30 @@ TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
           kill(getpid(), SIGINT);
         });
-        const bool woken = !frontEnd->waitKey() && breakRequested;
+        const bool woken = !frontEnd->waitKey() && control.breakPending();
         sender.join();
         std::_Exit(woken ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Recorded from another thread as a handler records it, while the wait blocks.
+TEST_F(PlainFrontEndTest, TerminatingSignalEndsTheWait) {
+  for (int sent : {SIGTERM, SIGHUP}) {
+    Pipe wake;
+    fcntl(wake.readEnd, F_SETFL, O_NONBLOCK);
+    SignalArrivals signals;
+    signals.wakeThrough(wake.readEnd, wake.writeEnd);
+    RunControl run(signals);
+    Pipe idle;
+    const std::unique_ptr<FrontEnd> waiting = openPlainFrontEnd(idle.readEnd, output.writeEnd, run);
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      signals.recordTermination(sent);
+    });
+    EXPECT_EQ(testing::terminatingSignalOf([&] { waiting->waitKey(); }), sent);
+    sender.join();
+  }
 }
 
 TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
@@ -137,7 +160,7 @@ TEST_F(PlainFrontEndTest, TranscriptHasEachRowTheCursorLeaves) {
   };
   for (const Case& c : cases) {
     Pipe out;
-    frontEnd = openPlainFrontEnd(input.readEnd, out.writeEnd);
+    frontEnd = openPlainFrontEnd(input.readEnd, out.writeEnd, control);
     TextScreen screen(*frontEnd);
     screen.setTextMode();
     screen.putChars(c.bytes);

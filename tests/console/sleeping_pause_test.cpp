@@ -1,9 +1,12 @@
 #include "console/sleeping_pause.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <time.h>
 
 #include <chrono>
+
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -17,7 +20,8 @@ std::chrono::nanoseconds threadCpuTime() {
 // The closing screen's pause: 10000 counts of 30 microseconds, slept rather than counted
 // out, so the processor is free meanwhile.
 TEST(SleepingPause, SleepsThirtyMicrosecondsPerCountWithoutSpinning) {
-  const std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(-1, -1);
+  RunControl control;
+  const std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(-1, -1, control);
   const std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
   const auto wallStart = std::chrono::steady_clock::now();
   const auto cpuStart = threadCpuTime();
@@ -27,6 +31,16 @@ TEST(SleepingPause, SleepsThirtyMicrosecondsPerCountWithoutSpinning) {
 
   EXPECT_GE(wall, std::chrono::milliseconds(300));
   EXPECT_LT(cpu, std::chrono::milliseconds(100)) << "the pause kept the processor busy";
+}
+
+TEST(SleepingPause, ATerminatingSignalEndsThePause) {
+  SignalArrivals signals;
+  RunControl control(signals);
+  const std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(-1, -1, control);
+  const std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
+  signals.recordTermination(SIGHUP);
+  // Half a minute unless the signal cuts it short.
+  EXPECT_EQ(testing::terminatingSignalOf([&] { pauser->countedPause(1'000'000); }), SIGHUP);
 }
 
 }  // namespace

@@ -42,11 +42,13 @@ class TerminalKeysTest : public testing::Test {
   }
 
   int ends_[2] = {-1, -1};
+  SignalArrivals signals_;
+  RunControl control_{signals_};
   std::unique_ptr<TerminalKeys> keys_;
 };
 
 TEST_F(TerminalKeysTest, AnEscTypedWhileBusyStaysAnEscWhenEnterFollowsLater) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0]);
+  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
   keys_->pump();  // the program has started reading, then is busy: nothing is taken
   typeBytes("7\x1b");
   std::this_thread::sleep_for(300ms);
@@ -56,7 +58,7 @@ TEST_F(TerminalKeysTest, AnEscTypedWhileBusyStaysAnEscWhenEnterFollowsLater) {
 }
 
 TEST_F(TerminalKeysTest, ASequenceTypedWhileBusyStaysOneKey) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0]);
+  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
   keys_->pump();
   typeBytes("\x1b[Da");
   std::this_thread::sleep_for(100ms);
@@ -64,7 +66,7 @@ TEST_F(TerminalKeysTest, ASequenceTypedWhileBusyStaysOneKey) {
 }
 
 TEST_F(TerminalKeysTest, TheEndOfInputEndsTheKeysAfterThoseTyped) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0]);
+  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
   typeBytes("ab");
   close(ends_[1]);
   ends_[1] = -1;
@@ -73,7 +75,7 @@ TEST_F(TerminalKeysTest, TheEndOfInputEndsTheKeysAfterThoseTyped) {
 }
 
 TEST_F(TerminalKeysTest, StoppedItLeavesWhatIsTypedAfterwardsUnread) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0]);
+  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
   typeBytes("a");
   EXPECT_EQ(keysUntil(1), std::vector<int>{'a'});
   keys_->stop();

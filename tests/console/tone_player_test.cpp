@@ -3,6 +3,7 @@
 #include "console/bell_tone_device.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "runtime/run_ending.h"
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -107,16 +109,15 @@ class LoggingDevice : public ToneDevice {
 };
 
 struct PlayerFixture {
+  SignalArrivals signals;
+  RunControl control{signals};
   ManualClock* clock = new ManualClock;
   DeviceLog log;
-  std::atomic<bool> endedFromOutside{false};
-  TonePlayer player{std::unique_ptr<ToneClock>(clock),
-                    [this] {
+  TonePlayer player{control, std::unique_ptr<ToneClock>(clock), [this] {
                       std::lock_guard lock(log.mutex);
                       ++log.opened;
                       return std::make_unique<LoggingDevice>(log);
-                    },
-                    [this] { return endedFromOutside.load(); }};
+                    }};
 };
 
 // Holds back whoever waits at it until the test opens it: a sound card that does not answer.
@@ -245,6 +246,15 @@ TEST(TonePlayer, OneSoundingAndTwoWaitingMakeTheNextCallWait) {
   EXPECT_EQ(f.log.begun.size(), 4u);
 }
 
+TEST(TonePlayer, ACallWaitingForAPlaceEndsOnATerminatingSignal) {
+  PlayerFixture f;
+  for (int i = 0; i < 3; ++i) f.player.playTone(1019, 2);
+  ASSERT_TRUE(f.log.waitForTones(1));
+  f.signals.recordTermination(SIGTERM);
+  // The clock stands still, so no place comes free: only the signal ends the wait.
+  EXPECT_EQ(testing::terminatingSignalOf([&] { f.player.playTone(440, 1); }), SIGTERM);
+}
+
 TEST(TonePlayer, WaitForTonesReturnsOnlyAfterTheLastTonesFullLength) {
   PlayerFixture f;
   f.player.playTone(1019, 2);
@@ -323,7 +333,9 @@ TEST(TonePlayer, WaitForTonesEndsAfterTheQueuedLengthAndMarginWhenTheDeviceHangs
   Gate card;
   DeviceLog log;
   auto* clock = new ManualClock;
-  TonePlayer player(std::unique_ptr<ToneClock>(clock), [&] {
+  SignalArrivals signals;
+  RunControl control(signals);
+  TonePlayer player(control, std::unique_ptr<ToneClock>(clock), [&] {
     card.wait();
     return std::make_unique<LoggingDevice>(log);
   });
@@ -346,7 +358,8 @@ TEST(TonePlayer, WaitForTonesGivesUpAtOnceWhenTheRunIsEndedFromOutside) {
   ASSERT_TRUE(f.log.waitForTones(1));
   std::future<void> waiting;
   EXPECT_FALSE(returnsPromptly(waiting, [&] { f.player.waitForTones(); }));
-  f.endedFromOutside = true;  // with no time passing on the clock
+  f.control.beginEndOfRun();             // as the end of the run waits for its tones
+  f.signals.recordTermination(SIGTERM);  // with no time passing on the clock
   EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
 }
 
@@ -365,7 +378,9 @@ TEST(TonePlayer, BellStandInRingsTheFrontEndsBellAsEachToneBegins) {
     return rings;
   };
   auto* clock = new ManualClock;
-  TonePlayer player(std::unique_ptr<ToneClock>(clock), [&] {
+  SignalArrivals signals;
+  RunControl control(signals);
+  TonePlayer player(control, std::unique_ptr<ToneClock>(clock), [&] {
     return makeBellToneDevice([&] {
       std::lock_guard lock(mutex);
       ++rings;
@@ -387,8 +402,10 @@ TEST(TonePlayer, BellStandInRingsTheFrontEndsBellAsEachToneBegins) {
 
 TEST(TonePlayer, ClosingWhileAToneSoundsSilencesIt) {
   DeviceLog log;
+  SignalArrivals signals;
+  RunControl control(signals);
   {
-    TonePlayer player(std::make_unique<ManualClock>(),
+    TonePlayer player(control, std::make_unique<ManualClock>(),
                       [&] { return std::make_unique<LoggingDevice>(log); });
     player.playTone(1000, 1000);
     ASSERT_TRUE(log.waitForTones(1));

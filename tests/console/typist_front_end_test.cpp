@@ -21,10 +21,18 @@ namespace {
 using testing::Pipe;
 using testing::PseudoTerminal;
 
-TEST(TypistFrontEndTest, KeysAreDecodedAsOnTheFullScreen) {
+// The run that each test's front end records its breaks in.
+class TypistFrontEndTest : public ::testing::Test {
+ protected:
+  SignalArrivals signals;
+  RunControl control{signals};
+};
+
+TEST_F(TypistFrontEndTest, KeysAreDecodedAsOnTheFullScreen) {
   PseudoTerminal tty;
   Pipe transcript;
-  std::unique_ptr<FrontEnd> frontEnd = openTypistFrontEnd(tty.terminal, transcript.writeEnd);
+  std::unique_ptr<FrontEnd> frontEnd =
+      openTypistFrontEnd(tty.terminal, transcript.writeEnd, control);
   tty.type("a\x03\xc3\x84\x7f\r\n");
   std::vector<int> keys;
   for (int i = 0; i < 6; ++i) keys.push_back(frontEnd->waitKey().value_or(-1));
@@ -33,15 +41,16 @@ TEST(TypistFrontEndTest, KeysAreDecodedAsOnTheFullScreen) {
 
   tty.type("\x1c");
   EXPECT_EQ(frontEnd->waitKey(), std::nullopt);
-  EXPECT_TRUE(breakRequested.exchange(false)) << "Ctrl+\\ is the break key";
+  EXPECT_TRUE(control.takeBreak()) << "Ctrl+\\ is the break key";
 }
 
-TEST(TypistFrontEndTest, TerminalModesArePutBack) {
+TEST_F(TypistFrontEndTest, TerminalModesArePutBack) {
   PseudoTerminal tty;
   Pipe transcript;
   termios before{};
   tcgetattr(tty.terminal, &before);
-  std::unique_ptr<FrontEnd> frontEnd = openTypistFrontEnd(tty.terminal, transcript.writeEnd);
+  std::unique_ptr<FrontEnd> frontEnd =
+      openTypistFrontEnd(tty.terminal, transcript.writeEnd, control);
   termios during{};
   tcgetattr(tty.terminal, &during);
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u) << "no echo, no lines, no signal keys";
@@ -55,7 +64,7 @@ TEST(TypistFrontEndTest, TerminalModesArePutBack) {
 // The question shows when a key is awaited and the reply grows as it is typed. At the line
 // end the row goes to the transcript; on the terminal it is taken off again where the
 // transcript's reader shows it there, and left standing where the transcript is a file.
-TEST(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
+TEST_F(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
   testing::TempDir dir;
   const std::string file = dir.file("transcript");
   const int fileFd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -70,7 +79,7 @@ TEST(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
   };
   for (const Case& c : cases) {
     PseudoTerminal tty;
-    std::unique_ptr<FrontEnd> frontEnd = openTypistFrontEnd(tty.terminal, c.transcriptFd);
+    std::unique_ptr<FrontEnd> frontEnd = openTypistFrontEnd(tty.terminal, c.transcriptFd, control);
     TextScreen screen(*frontEnd);
     screen.setTextMode();
     screen.putChars("Q? ");

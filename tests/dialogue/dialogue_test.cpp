@@ -3,10 +3,16 @@
 #include "dialogue/dialogue.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/front_end.h"
+#include "console/sleeping_pause.h"
+#include "report/recording_file_system.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_dir.h"
 
@@ -161,7 +167,7 @@ TEST_F(DialogueTest, BreakAtAQuestionEndsAtOnceWithoutANewLine) {
   EXPECT_EQ(outcome.errorLine, "");
   EXPECT_EQ(run.screen.cursorRow(), 6);
   EXPECT_EQ(trimmed(run.screen.rowText(6)), "Enter the Material Name and Machining Operation? STE");
-  EXPECT_FALSE(breakRequested);
+  EXPECT_FALSE(run.control.breakPending());
 }
 
 TEST_F(DialogueTest, BreakWhileRowsAreWrittenEndsAtTheFollowingPrompt) {
@@ -197,7 +203,6 @@ TEST_F(DialogueTest, BreakDuringAPauseTakesEffectAtTheNextText) {
     EXPECT_EQ(run.pauser.counts.size(), static_cast<std::size_t>(c.pausesRun));
     EXPECT_EQ(trimmed(run.screen.rowText(1)), c.topRow) << "break in pause " << c.pause;
     EXPECT_EQ(run.screen.cell(1, 1).attr, c.attribute) << "break in pause " << c.pause;
-    breakRequested = false;
   }
 }
 
@@ -222,6 +227,98 @@ TEST_F(DialogueTest, OversizedReplyIsError6BelowTheReply) {
   EXPECT_EQ(trimmed(run.screen.rowText(row)), "Error 6  at pgm-ctr: 113");
   EXPECT_EQ(trimmed(run.screen.rowText(row - 1)), "");
   EXPECT_EQ(trimmed(run.screen.rowText(row - 2)), "Enter the FPM You Wish to Use? 1E39");
+}
+
+// A front end that gives the keys of a script and then, where a real one would block for
+// more input, has the signal arrive instead, recorded as a handler records it.
+class SignalAtTheWait : public FrontEnd {
+ public:
+  SignalAtTheWait(RunControl& control, SignalArrivals& signals, std::string_view keys, int signal)
+      : FrontEnd(control), signals_(signals), keys_(keys.begin(), keys.end()), signal_(signal) {}
+
+  void restoreTerminal() override {}
+  void ringBell() override {}
+  void leaveTextMode(const TextScreen&) override { ++textModesLeft; }
+  void discardPending() override { keys_.clear(); }
+
+  int textModesLeft = 0;
+
+ protected:
+  std::optional<std::uint8_t> takeKey() override {
+    if (keys_.empty()) return std::nullopt;
+    const auto key = static_cast<std::uint8_t>(keys_.front());
+    keys_.pop_front();
+    return key;
+  }
+  // Without a signal to send, the script's end is the end of input.
+  bool inputEnded() const override { return keys_.empty() && signal_ == 0; }
+  void awaitInput() override { signals_.recordTermination(signal_); }
+
+ private:
+  SignalArrivals& signals_;
+  std::deque<char> keys_;
+  int signal_;
+};
+
+// The real sleeping pause, with the signal arriving as it begins.
+class SignalDuringThePause : public Pauser {
+ public:
+  SignalDuringThePause(SignalArrivals& signals, Pauser& pause, int signal)
+      : signals_(signals), pause_(pause), signal_(signal) {}
+  void countedPause(std::uint32_t count) override {
+    ++pausesBegun;
+    if (signal_ != 0) signals_.recordTermination(signal_);
+    pause_.countedPause(count);
+  }
+  int pausesBegun = 0;
+
+ private:
+  SignalArrivals& signals_;
+  Pauser& pause_;
+  int signal_;
+};
+
+// SIGTERM or SIGHUP during a run in this process: the run ends through the end-of-run path
+// at once, with the report closed, the tones waited for and the screen restored.
+TEST(TerminatingSignal, EndsTheRunThroughTheEndOfRunPath) {
+  enum class Where { KeyWait, Pause };
+  const struct Case {
+    const char* name;
+    Where where;
+    int signal;
+    const char* keys;
+    bool reportOpened;
+  } cases[] = {
+      {"SIGTERM at a key wait", Where::KeyWait, SIGTERM, "0\r1\rSTEEL\rREPORT.TXT\r", true},
+      {"SIGHUP at a key wait", Where::KeyWait, SIGHUP, "0\r1\rSTEEL\rREPORT.TXT\r", true},
+      {"SIGTERM in a page's pause", Where::Pause, SIGTERM, "1\r", false},
+      {"SIGHUP in a page's pause", Where::Pause, SIGHUP, "1\r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignalArrivals signals;
+    RunControl control(signals);
+    SignalAtTheWait frontEnd(control, signals, c.keys, c.where == Where::KeyWait ? c.signal : 0);
+    TextScreen screen(frontEnd);
+    LineInput input(screen, frontEnd);
+    testing::RecordingFileSystem files;
+    ReportFile report(screen, control, files);
+    testing::RecordingTones tones;
+    RandomSequence random;
+    const std::unique_ptr<Pauser> sleeping = makeSleepingPauser(frontEnd);
+    SignalDuringThePause pauser(signals, *sleeping, c.where == Where::Pause ? c.signal : 0);
+    DialogueServices services{screen, input, report, tones, random, pauser, control};
+
+    const RunOutcome outcome = runProgram(services);
+    EXPECT_EQ(outcome.exitStatus, 128 + c.signal);
+    EXPECT_EQ(outcome.errorLine, "");
+    EXPECT_EQ(pauser.pausesBegun, c.where == Where::Pause ? 1 : 0) << "the pause ran out";
+    EXPECT_EQ(files.opened.size(), c.reportOpened ? 1u : 0u);
+    EXPECT_EQ(files.openFiles, 0) << "the report was left open";
+    EXPECT_FALSE(report.isOpen());
+    EXPECT_GE(tones.waits, 1);
+    EXPECT_EQ(frontEnd.textModesLeft, 1);
+  }
 }
 
 }  // namespace

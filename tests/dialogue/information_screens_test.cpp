@@ -41,8 +41,8 @@ class Hooks : public ScreenHooks {
 
 class SnapshotPauser : public Pauser {
  public:
-  SnapshotPauser(const TextScreen& screen, const ReportFile& report)
-      : screen_(screen), report_(report) {}
+  SnapshotPauser(const TextScreen& screen, const ReportFile& report, RunControl& control)
+      : screen_(screen), report_(report), control_(control) {}
   void countedPause(std::uint32_t count) override {
     Snapshot shot{count, {}, {}, report_.isOpen()};
     for (int row = 1; row <= TextScreen::kRows; ++row) {
@@ -52,7 +52,7 @@ class SnapshotPauser : public Pauser {
       }
     }
     snapshots.push_back(shot);
-    if (breakDuringPause) breakRequested = true;
+    if (breakDuringPause) control_.requestBreak();
   }
 
   std::vector<Snapshot> snapshots;
@@ -61,22 +61,20 @@ class SnapshotPauser : public Pauser {
  private:
   const TextScreen& screen_;
   const ReportFile& report_;
+  RunControl& control_;
 };
 
 struct ScreensFixture {
-  ScriptedKeys keys;
+  RunControl control;
+  ScriptedKeys keys{control};
   Hooks hooks{keys};
   TextScreen screen{hooks};
-  ReportFile report{screen};
-  SnapshotPauser pauser{screen, report};
+  ReportFile report{screen, control};
+  SnapshotPauser pauser{screen, report, control};
   RecordingTones tones;
   RandomSequence random;
 
-  ScreensFixture() {
-    breakRequested = false;
-    screen.setTextMode();
-  }
-  ~ScreensFixture() { breakRequested = false; }
+  ScreensFixture() { screen.setTextMode(); }
 
   RunEnding closingScreen() { return closingScreen(tones); }
   RunEnding closingScreen(ToneQueue& closingTones) {

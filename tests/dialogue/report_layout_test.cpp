@@ -34,7 +34,8 @@ class ReportLayoutTest : public ::testing::Test {
   ScreenHooks hooks;
   TextScreen screen{hooks};
   RecordingFileSystem files;
-  ReportFile report{screen, files};
+  RunControl control;
+  ReportFile report{screen, control, files};
 };
 
 const std::string kHeaderLines2To4 =

@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   const std::vector<DecodedKey> keys = decodeInPieces(input, bytes);
 
-  testing::ScriptedKeys script;
+  RunControl control;
+  testing::ScriptedKeys script(control);
   for (const DecodedKey& key : keys)
     key.isBreak ? script.press(testing::kBreakKey) : script.press(key.code);
   script.press(kEnter);  // every reply ends
@@ -120,11 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextScreen screen(hooks);
   screen.putChars(kPrompt);
   ReplyLine reply;
-  breakRequested = false;
   try {
     readReplyLine(screen, script, reply);
   } catch (const RunEnding& ending) {
-    breakRequested = false;
     expectTrue(model.broken && ending.kind == RunEnding::Kind::Break,
                "only the break key ends a reply without Enter", bytes);
     return 0;

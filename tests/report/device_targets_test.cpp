@@ -35,7 +35,8 @@ class DeviceTargetsTest : public ::testing::Test {
   CountingHooks hooks;
   TextScreen screen{hooks};
   RecordingFileSystem files;
-  ReportFile report{screen, files};
+  RunControl control;
+  ReportFile report{screen, control, files};
 };
 
 TEST_F(DeviceTargetsTest, ScreenTargetWritesAtTheCursorWithoutABreakTest) {

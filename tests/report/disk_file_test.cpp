@@ -95,7 +95,8 @@ class DiskFileTest : public ::testing::Test {
  protected:
   ScreenHooks hooks;
   TextScreen screen{hooks};
-  ReportFile report{screen};
+  RunControl control;
+  ReportFile report{screen, control};
   TempDir dir;
 };
 
@@ -169,7 +170,7 @@ TEST_F(DiskFileTest, ReadOnlyFileIsError75) {
 TEST_F(DiskFileTest, ReportThatAnotherRunHoldsIsError55AndStaysWhole) {
   report.openReport(dir.file("shared.txt"));
   report.writeText("first run");
-  ReportFile second(screen);
+  ReportFile second(screen, control);
   EXPECT_EQ(runErrorOf([&] { second.openReport(dir.file("shared.txt")); }), 55);
   report.endLine();
   report.closeReport();

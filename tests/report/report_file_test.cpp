@@ -23,7 +23,8 @@ class ReportFileTest : public ::testing::Test {
   ScreenHooks hooks;
   TextScreen screen{hooks};
   RecordingFileSystem files;
-  ReportFile report{screen, files};
+  RunControl control;
+  ReportFile report{screen, control, files};
 };
 
 TEST_F(ReportFileTest, EachOperationIsOneWriteOfExactlyItsBytes) {
@@ -199,7 +200,7 @@ TEST_F(ReportFileTest, ClosingAClosedChannelDoesNothing) {
 
 TEST_F(ReportFileTest, ChannelDestroyedOpenStillClosesTheFile) {
   {
-    ReportFile abandoned(screen, files);
+    ReportFile abandoned(screen, control, files);
     abandoned.openReport("left.txt");
   }
   EXPECT_EQ(files.openFiles, 0);

@@ -1,6 +1,7 @@
 // The serial target on a pseudo-terminal standing in for the port: the bytes and line ends
 // that reach the other end, the termios settings read back, and the open failures.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "report/serial_target.h"
 #include "run_error.h"
 #include "support/temp_dir.h"
+#include "support/terminating_signal.h"
 
 namespace toolrate {
 namespace {
@@ -62,6 +64,8 @@ class SerialLineTest : public ::testing::Test {
   void SetUp() override {
     if (!line.ready()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   }
+  SignalArrivals signals;
+  RunControl control{signals};
   PseudoLine line;
 };
 
@@ -75,7 +79,7 @@ TEST_F(SerialLineTest, LineEndIsCrAndLfOnlyWithTheOption) {
       {"1200,,,,lf", "AB\r\nC\n\r\n"},
   };
   for (const Case& c : cases) {
-    auto target = openSerialTargetAt(line.path(), c.settings);
+    auto target = openSerialTargetAt(line.path(), c.settings, control);
     target->write("AB");
     target->endLine();
     target->write("C\n");  // a bare LF in a text goes out as it is, not as CR LF
@@ -130,7 +134,7 @@ TEST(SerialFlagsTest, SettingsBecomeTermiosFlags) {
 
 TEST_F(SerialLineTest, SettingsReadBackFromTheLine) {
   for (const FlagsCase& c : kFlagsCases) {
-    auto target = openSerialTargetAt(line.path(), c.settings);
+    auto target = openSerialTargetAt(line.path(), c.settings, control);
     const termios tio = line.settings();
     target->close(false);
     SCOPED_TRACE(std::string("settings ") + c.settings);
@@ -139,24 +143,34 @@ TEST_F(SerialLineTest, SettingsReadBackFromTheLine) {
 }
 
 TEST_F(SerialLineTest, HeldLineIs55UntilItIsClosed) {
-  auto first = openSerialTargetAt(line.path(), "");
-  EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(line.path(), ""); }), 55);
+  auto first = openSerialTargetAt(line.path(), "", control);
+  EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(line.path(), "", control); }), 55);
   first->close(false);
-  EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(line.path(), "")->close(false); }), std::nullopt);
+  EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(line.path(), "", control)->close(false); }),
+            std::nullopt);
 
   const int holder = ::open(line.path().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-  EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(line.path(), ""); }), 55);
+  EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(line.path(), "", control); }), 55);
   ::close(holder);
 }
 
 TEST_F(SerialLineTest, LineThatTakesNothingWithinTheCtsTimeIs24) {
-  auto target = openSerialTargetAt(line.path(), "9600,N,8,1,CS50");
+  auto target = openSerialTargetAt(line.path(), "9600,N,8,1,CS50", control);
   // Nobody reads the other end, so the line's buffer fills and then takes nothing more.
   EXPECT_EQ(runErrorOf([&] { target->write(std::string(1 << 20, 'x')); }), 24);
 }
 
+TEST_F(SerialLineTest, TerminatingSignalEndsAWaitForTheLine) {
+  // Ten seconds of CTS time, so that a wait that missed the signal still ends, with 24.
+  auto target = openSerialTargetAt(line.path(), "9600,N,8,1,CS10000", control);
+  signals.recordTermination(SIGTERM);
+  EXPECT_EQ(testing::terminatingSignalOf([&] { target->write(std::string(1 << 20, 'x')); }),
+            SIGTERM);
+}
+
 TEST(SerialOpenTest, MissingOrNotASerialLineIs68AndABadFieldIs64First) {
+  RunControl control;
   testing::TempDir dir;
   const std::string plainFile = dir.file("ttyS0");
   ::close(::open(plainFile.c_str(), O_CREAT | O_WRONLY, 0644));
@@ -169,7 +183,7 @@ TEST(SerialOpenTest, MissingOrNotASerialLineIs68AndABadFieldIs64First) {
       {"/dev/null", "9600,N,8,1,XX", 64},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(c.device, c.settings); }), c.code)
+    EXPECT_EQ(runErrorOf([&] { openSerialTargetAt(c.device, c.settings, control); }), c.code)
         << c.device << " with \"" << c.settings << "\"";
 }
 

@@ -1,6 +1,6 @@
-// Signals: what each one records, that the key wait is woken, and that a crash runs the
-// terminal's restore before the process dies. Each case runs in a fresh child process,
-// because a recorded signal stays recorded for the rest of a run.
+// Signals: what each one records for the run, that the key wait is woken, and that a crash
+// runs the terminal's restore before the process dies. Each case runs in a fresh child
+// process, so that the handlers and what they record stay out of this one.
 #include "runtime/signals.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "runtime/run_control.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -22,7 +23,7 @@ class SignalsTest : public ::testing::Test {
 };
 
 bool wakeFdReadable() {
-  pollfd wake{signalWakeFd(), POLLIN, 0};
+  pollfd wake{processSignalArrivals().wakeFd(), POLLIN, 0};
   return poll(&wake, 1, 0) == 1;
 }
 
@@ -31,16 +32,17 @@ bool wakeFdReadable() {
   std::_Exit(failedCheck);
 }
 
-TEST_F(SignalsTest, BreakSignalsOnlySetTheFlagAndWake) {
+TEST_F(SignalsTest, BreakSignalsOnlyAskForABreakAndWake) {
   EXPECT_EXIT(
       {
+        RunControl control;
         installSignalHandlers();
         for (int signal : {SIGINT, SIGQUIT}) {
-          breakRequested = false;
           raise(signal);
-          if (!breakRequested) finish(1);
+          if (!control.takeBreak()) finish(1);
           if (!wakeFdReadable()) finish(2);
-          checkTerminationSignal();  // a break is no termination: must not throw
+          control.checkTermination();  // a break is no termination: must not throw
+          if (control.takeBreak()) finish(3);
         }
         finish(0);
       },
@@ -51,11 +53,12 @@ TEST_F(SignalsTest, TerminationEndsTheRunAtTheNextCheck) {
   for (int sent : {SIGTERM, SIGHUP}) {
     EXPECT_EXIT(
         {
+          RunControl control;
           installSignalHandlers();
           raise(sent);
           if (!wakeFdReadable()) finish(1);
           try {
-            checkTerminationSignal();
+            control.checkTermination();
           } catch (const RunEnding& ending) {
             finish(ending.kind == RunEnding::Kind::Signal && ending.signal == sent ? 0 : 2);
           }
@@ -69,10 +72,11 @@ TEST_F(SignalsTest, TerminationEndsTheRunAtTheNextCheck) {
 TEST_F(SignalsTest, TerminationIsIgnoredOnceTheEndOfRunHasBegun) {
   EXPECT_EXIT(
       {
+        RunControl control;
         installSignalHandlers();
-        beginEndOfRun();
+        control.beginEndOfRun();
         raise(SIGTERM);
-        checkTerminationSignal();
+        control.checkTermination();
         finish(0);
       },
       ::testing::ExitedWithCode(0), "");
@@ -119,11 +123,11 @@ TEST_F(SignalsTest, StackOverflowStillRestoresTheTerminal) {
 TEST_F(SignalsTest, BlockedThreadLeavesSignalsToTheOthers) {
   EXPECT_EXIT(
       {
+        RunControl control;
         installSignalHandlers();
         blockAsyncSignalsInThisThread();
-        breakRequested = false;
         raise(SIGINT);  // stays pending in this thread
-        if (breakRequested) finish(1);
+        if (control.breakPending()) finish(1);
         finish(0);
       },
       ::testing::ExitedWithCode(0), "");

@@ -25,15 +25,17 @@ class BreakTestingHooks : public ScreenHooks {
 };
 
 struct DialogueRun {
-  ScriptedKeys keys;
+  SignalArrivals signals;  // this run's own: no handler writes it
+  RunControl control{signals};
+  ScriptedKeys keys{control};
   BreakTestingHooks hooks{keys};
   TextScreen screen{hooks};
   LineInput input{screen, keys};
-  ReportFile report{screen};
+  ReportFile report{screen, control};
   RecordingTones tones;
   RandomSequence random;
-  RecordingPauser pauser;
-  DialogueServices services{screen, input, report, tones, random, pauser};
+  RecordingPauser pauser{control};
+  DialogueServices services{screen, input, report, tones, random, pauser, control};
 
   RunOutcome run() { return runProgram(services); }
 };

@@ -7,7 +7,7 @@
 
 #include "console/pauser.h"
 #include "console/tone_queue.h"
-#include "runtime/run_ending.h"
+#include "runtime/run_control.h"
 
 namespace toolrate::testing {
 
@@ -30,13 +30,17 @@ class RecordingTones : public ToneQueue {
 
 class RecordingPauser : public Pauser {
  public:
+  explicit RecordingPauser(RunControl& control) : control_(control) {}
   void countedPause(std::uint32_t count) override {
     counts.push_back(count);
     // The break key pressed while this pause runs.
-    if (static_cast<int>(counts.size()) == breakDuringPause) breakRequested = true;
+    if (static_cast<int>(counts.size()) == breakDuringPause) control_.requestBreak();
   }
   std::vector<std::uint32_t> counts;
   int breakDuringPause = 0;  // 1 for the first pause; 0 for none
+
+ private:
+  RunControl& control_;
 };
 
 }  // namespace toolrate::testing

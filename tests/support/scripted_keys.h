@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/key_source.h"
+#include "runtime/run_control.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate::testing {
@@ -15,8 +16,7 @@ inline constexpr int kBreakKey = -1;
 
 class ScriptedKeys : public KeySource {
  public:
-  ScriptedKeys() = default;
-  explicit ScriptedKeys(std::string_view bytes) { type(bytes); }
+  explicit ScriptedKeys(RunControl& control) : KeySource(control) {}
 
   void type(std::string_view bytes) {
     for (unsigned char byte : bytes) keys_.push_back(byte);
@@ -35,7 +35,7 @@ class ScriptedKeys : public KeySource {
     const int key = keys_.front();
     keys_.pop_front();
     if (key == kBreakKey) {
-      breakRequested = true;
+      control().requestBreak();
       return std::nullopt;
     }
     return static_cast<std::uint8_t>(key);

@@ -1,0 +1,65 @@
+// The control of one run: whether a break waits to be acted on, whether a terminating
+// signal ends the run, and whether the end of the run has begun. main owns the one
+// RunControl of a run and hands it to the front ends, the dialogue, the pauses, the tone
+// player and the serial line; a test makes its own. Used on the dialogue's thread, except
+// requestBreak and the reads of what the handlers recorded, which any thread may call.
+//
+// The points that ask: a reply's key wait and the screen's writeText take a break; a key
+// wait, a screen update, a pause's rest, a tone waiting for a place, a report row and a
+// serial byte waiting for the line check for termination; the waits of the end of the run
+// (for the tones, for room to write the transcript) give up on terminationPending(), which
+// the end-of-run latch does not silence. The terminal's front end takes the resizes and the
+// continues. A new wait that must end on a signal polls wakeFd() beside its own descriptor
+// and calls checkTermination() when woken; a new kind of arrival is a bit in
+// SignalArrivals' word, recorded by its handler and read here.
+#pragma once
+
+#include <atomic>
+
+#include "runtime/signal_arrivals.h"
+
+namespace toolrate {
+
+class RunControl {
+ public:
+  // A run that acts on what the process's signal handlers record.
+  RunControl();
+  // A run that acts on what is recorded in `signals` (a test's own).
+  explicit RunControl(SignalArrivals& signals) : signals_(signals) {}
+  RunControl(const RunControl&) = delete;
+  RunControl& operator=(const RunControl&) = delete;
+
+  // Ctrl+\ was read from the keyboard, on whichever thread decoded it.
+  void requestBreak() { breakRequested_ = true; }
+  // A break, typed or signalled, waits to be taken.
+  bool breakPending() const { return breakRequested_ || signals_.breakPending(); }
+  // Takes the waiting break: true once per break, however many ways it arrived.
+  bool takeBreak();
+
+  // Ends the run (throws RunEnding::terminated) when SIGTERM or SIGHUP has arrived, unless
+  // the end of the run has begun.
+  void checkTermination() const;
+  // From here on no signal is acted on: the end-of-run path runs to its end.
+  void beginEndOfRun() { endOfRunBegun_ = true; }
+  // The SIGTERM or SIGHUP that has arrived, 0 for none, whether or not the end of the run
+  // has begun: the end's own waits give up on it, and it sets the exit status.
+  int terminatingSignal() const { return signals_.terminatingSignal(); }
+  bool terminationPending() const { return terminatingSignal() != 0; }
+
+  // True once after the terminal was resized: its size is asked only then.
+  bool takeResize() { return signals_.takeResize(); }
+  // True once after the process was continued: the screen must be entered and drawn again.
+  bool takeContinue() { return signals_.takeContinue(); }
+
+  // Readable when a signal has arrived, for waits that poll(); -1 when nothing wakes them.
+  int wakeFd() const { return signals_.wakeFd(); }
+
+ private:
+  SignalArrivals& signals_;
+  // Typed; a signalled one stays in signals_ until taken. Atomic, so that the thread that
+  // decodes the keys need not be the one that takes the break.
+  std::atomic<bool> breakRequested_{false};
+  bool endOfRunBegun_ = false;
+};
+
+}  // namespace toolrate

@@ -1,0 +1,74 @@
+// What the signal handlers record: one lock-free word (a break, the first terminating
+// signal, a resize, a continue after a stop) and the pipe that wakes a wait. A handler only writes
+// here; the run reads it through its RunControl. The process's handlers write one instance
+// (signals.h); a test makes its own and records into it as a handler would.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace toolrate {
+
+class SignalArrivals {
+ public:
+  constexpr SignalArrivals() = default;
+  SignalArrivals(const SignalArrivals&) = delete;
+  SignalArrivals& operator=(const SignalArrivals&) = delete;
+
+  // The ends of a pipe, owned by the caller, that each record writes a byte to, so that a
+  // wait polling `readFd` wakes. Set before any record is made.
+  void wakeThrough(int readFd, int writeFd) {
+    wakeRead_ = readFd;
+    wakeWrite_ = writeFd;
+  }
+  // -1 when nothing wakes.
+  int wakeFd() const { return wakeRead_; }
+
+  // The recording half, safe in a signal handler.
+  // A break signal (SIGINT, SIGQUIT) arrived.
+  void recordBreak() noexcept;
+  // A terminating signal arrived; only the first one is kept.
+  void recordTermination(int signal) noexcept;
+  // The terminal was resized: the next look asks the terminal its size.
+  void recordResize() noexcept { record(kResize); }
+  // The process was continued after a stop: the screen must be entered and drawn again.
+  void recordContinue() noexcept { record(kContinue); }
+
+  // The reading half, for the run's thread.
+  bool breakPending() const noexcept { return (word_.load() & kBreak) != 0; }
+  // True once per recorded break.
+  bool takeBreak() noexcept { return take(kBreak); }
+  // True once after one or more resizes recorded since the last take.
+  bool takeResize() noexcept { return take(kResize); }
+  // True once after one or more continues recorded since the last take.
+  bool takeContinue() noexcept { return take(kContinue); }
+  // The first terminating signal recorded, or 0.
+  int terminatingSignal() const noexcept {
+    return static_cast<int>((word_.load() >> kSignalShift) & kSignalMask);
+  }
+
+ private:
+  // The word: bit 0 a break, bit 1 a resize, bit 2 a continue, each until taken; bits 8-15
+  // the first terminating signal's number (every signal number fits). Bits 3-7 and 16-31
+  // are free for other arrivals.
+  static constexpr std::uint32_t kBreak = 1u << 0;
+  static constexpr std::uint32_t kResize = 1u << 1;
+  static constexpr std::uint32_t kContinue = 1u << 2;
+  static constexpr int kSignalShift = 8;
+  static constexpr std::uint32_t kSignalMask = 0xff;
+  static_assert(std::atomic<std::uint32_t>::is_always_lock_free,
+                "a signal handler may only touch a lock-free atomic");
+
+  void record(std::uint32_t bit) noexcept {
+    word_.fetch_or(bit);
+    wake();
+  }
+  bool take(std::uint32_t bit) noexcept { return (word_.fetch_and(~bit) & bit) != 0; }
+  void wake() noexcept;
+
+  std::atomic<std::uint32_t> word_{0};
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+};
+
+}  // namespace toolrate
