@@ -1,24 +1,18 @@
 #include "console/alsa_library.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "runtime/loaded_library.h"
 
 namespace toolrate {
 namespace {
 
-template <typename Function>
-bool bind(void* handle, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  return function != nullptr;
-}
-
 std::optional<AlsaLibrary> load() {
-  void* handle = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return std::nullopt;
+  LoadedLibrary library("libasound.so.2");
+  if (!library.opened()) return std::nullopt;
   AlsaLibrary alsa{};
 // Each member is bound to the symbol of its own name, so that name and type cannot part.
-#define TOOLRATE_BIND(function) bind(handle, #function, alsa.function)
+#define TOOLRATE_BIND(function) library.bind(#function, alsa.function)
   const bool complete =
       TOOLRATE_BIND(snd_lib_error_set_handler) && TOOLRATE_BIND(snd_pcm_close) &&
       TOOLRATE_BIND(snd_pcm_drain) && TOOLRATE_BIND(snd_pcm_drop) &&
@@ -32,7 +26,7 @@ std::optional<AlsaLibrary> load() {
       TOOLRATE_BIND(snd_pcm_writei);
 #undef TOOLRATE_BIND
   if (complete) return alsa;
-  dlclose(handle);
+  library.close();
   return std::nullopt;
 }
 
@@ -40,8 +34,8 @@ std::optional<AlsaLibrary> load() {
 
 const AlsaLibrary* alsaLibrary() {
   // A function-local static: loaded at most once, and never by a run that sounds nothing.
-  static const std::optional<AlsaLibrary> library = load();
-  return library ? &*library : nullptr;
+  static const std::optional<AlsaLibrary> loaded = load();
+  return loaded ? &*loaded : nullptr;
 }
 
 }  // namespace toolrate

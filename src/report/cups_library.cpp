@@ -1,24 +1,18 @@
 #include "report/cups_library.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "runtime/loaded_library.h"
 
 namespace toolrate {
 namespace {
 
-template <typename Function>
-bool bind(void* handle, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  return function != nullptr;
-}
-
 std::optional<CupsLibrary> load() {
-  void* handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return std::nullopt;
+  LoadedLibrary library("libcups.so.2");
+  if (!library.opened()) return std::nullopt;
   CupsLibrary cups{};
 // Each member is bound to the symbol of its own name, so that name and type cannot part.
-#define TOOLRATE_BIND(function) bind(handle, #function, cups.function)
+#define TOOLRATE_BIND(function) library.bind(#function, cups.function)
   const bool complete = TOOLRATE_BIND(cupsCancelJob2) && TOOLRATE_BIND(cupsCreateJob) &&
                         TOOLRATE_BIND(cupsEncryption) && TOOLRATE_BIND(cupsFreeDests) &&
                         TOOLRATE_BIND(cupsGetNamedDest) && TOOLRATE_BIND(cupsGetResponse) &&
@@ -29,7 +23,7 @@ std::optional<CupsLibrary> load() {
                         TOOLRATE_BIND(ippPort);
 #undef TOOLRATE_BIND
   if (complete) return cups;
-  dlclose(handle);
+  library.close();
   return std::nullopt;
 }
 
@@ -38,8 +32,8 @@ std::optional<CupsLibrary> load() {
 const CupsLibrary* cupsLibrary() {
   // A function-local static: the library is loaded at most once however many reports go to
   // a printer, and never by a run that prints nothing.
-  static const std::optional<CupsLibrary> library = load();
-  return library ? &*library : nullptr;
+  static const std::optional<CupsLibrary> loaded = load();
+  return loaded ? &*loaded : nullptr;
 }
 
 }  // namespace toolrate

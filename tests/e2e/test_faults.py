@@ -191,8 +191,12 @@ class KilledMidTableTest(FaultTestCase):
                 wait_until(lambda: size_of(report) > 0, "the report's first bytes", program)
                 time.sleep(delay)
                 program.kill()
-                self.assertEqual(program.wait(timeout=RUN_TIMEOUT), -signal.SIGKILL)
+                status = program.wait(timeout=RUN_TIMEOUT)
                 content = report.read_bytes()
+                if status == 0:  # on a loaded machine the table may finish before the kill
+                    self.assertEqual(content, full, "a finished run left a different report")
+                    continue
+                self.assertEqual(status, -signal.SIGKILL)
                 self.assertTrue(full.startswith(content), "the file is not the start of the report")
                 # A fatal signal may cut one write(2) short, but only at a page boundary.
                 at_page = len(content) % PAGE_SIZE == 0
