@@ -95,13 +95,14 @@ class TypistFrontEnd : public FrontEnd {
     }
   }
 
-  std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
-  bool inputEnded() const override { return keys_.ended(); }
-  // The row being typed is drawn whenever the program waits for a key.
-  void awaitInput() override {
+  // The row being typed is drawn whenever the program looks for a key, so that it shows as
+  // it stands before each key is taken, typed ahead or not.
+  std::optional<std::uint8_t> takeKey() override {
     showLiveRow();
-    keys_.await();
+    return keys_.take();
   }
+  bool inputEnded() const override { return keys_.ended(); }
+  void awaitInput() override { keys_.await(); }
   void pump() override { keys_.pump(); }
   void discardPending() override { keys_.discard(); }
 
