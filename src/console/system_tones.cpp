@@ -4,6 +4,7 @@
 #include "console/bell_tone_device.h"
 #include "console/timed_tone_device.h"
 #include "console/tone_player.h"
+#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -15,7 +16,10 @@ constexpr std::chrono::milliseconds kSoundCardTimeLimit{1000};
 
 std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
                                            const RunControl& control) {
+  // The opener runs first thing on the player's thread: the process's asynchronous signals are
+  // kept for the dialogue's thread, here and in the sound card's own thread started from it.
   return std::make_unique<TonePlayer>(control, makeSteadyToneClock(), [ringBell] {
+    blockAsyncSignalsInThisThread();
     return openWithTimeLimit(
         openAlsaToneDevice, [ringBell] { return makeBellToneDevice(ringBell); },
         kSoundCardTimeLimit);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "runtime/run_ending.h"
-#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -153,7 +152,6 @@ void TonePlayer::stopSounding() {
 
 // The player thread: idle until a tone is queued, then plays until the queue runs dry.
 void TonePlayer::run() {
-  blockAsyncSignalsInThisThread();
   std::unique_lock lock(mutex_);
   while (!quit_) {
     if (!active_) {
