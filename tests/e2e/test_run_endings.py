@@ -4,6 +4,7 @@ break key while rows are written, and SIGTERM in mid-dialogue. The terminal's mo
 same after every run as before it."""
 
 import signal
+import time
 import unittest
 
 from terminal_session import TerminalSession
@@ -16,6 +17,15 @@ def report_lines(path):
     data = path.read_bytes()
     assert data.endswith(b"\r\n") or not data, f"the report ends inside a line: {data[-40:]!r}"
     return data.decode("latin-1").split("\r\n")[:-1]
+
+
+def wait_for_lines(path, count, seconds=30):
+    """Until the report holds more than `count` complete lines."""
+    deadline = time.monotonic() + seconds
+    while not (path.exists() and path.read_bytes().count(b"\r\n") > count):
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{path.name} never grew past {count} lines")
+        time.sleep(0.005)
 
 
 class RunEndingTest(unittest.TestCase):
@@ -69,6 +79,8 @@ class RunEndingTest(unittest.TestCase):
         self.reply(term, "0", "1", "STEEL", "report.txt", "80", "500")
         term.type("0.002")
         term.press("Enter")
+        # Typed together with the Enter, the break would end the run at the IPR question.
+        wait_for_lines(term.workdir / "REPORT.TXT", 4)
         term.send_bytes(CTRL_BACKSLASH)
         self.assertEqual(term.wait_for_exit(seconds=60), 0)
         lines = report_lines(term.workdir / "REPORT.TXT")
