@@ -18,12 +18,15 @@ std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
                                            const RunControl& control) {
   // The opener runs first thing on the player's thread: the process's asynchronous signals are
   // kept for the dialogue's thread, here and in the sound card's own thread started from it.
-  return std::make_unique<TonePlayer>(control, makeSteadyToneClock(), [ringBell] {
-    blockAsyncSignalsInThisThread();
-    return openWithTimeLimit(
-        openAlsaToneDevice, [ringBell] { return makeBellToneDevice(ringBell); },
-        kSoundCardTimeLimit);
-  });
+  return std::make_unique<TonePlayer>(
+      control, makeSteadyToneClock(),
+      [ringBell] {
+        blockAsyncSignalsInThisThread();
+        return openWithTimeLimit(
+            openAlsaToneDevice, [ringBell] { return makeBellToneDevice(ringBell); },
+            kSoundCardTimeLimit);
+      },
+      kSoundCardTimeLimit);
 }
 
 }  // namespace toolrate

@@ -79,8 +79,11 @@ std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double durati
 }
 
 TonePlayer::TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock,
-                       DeviceOpener openDevice)
-    : control_(control), clock_(std::move(clock)), openDevice_(std::move(openDevice)) {}
+                       DeviceOpener openDevice, std::chrono::milliseconds openAllowance)
+    : control_(control),
+      clock_(std::move(clock)),
+      openDevice_(std::move(openDevice)),
+      openAllowance_(openAllowance) {}
 
 TonePlayer::~TonePlayer() {
   if (!thread_.joinable()) return;
@@ -104,10 +107,12 @@ void TonePlayer::playBeep() {
   queue(kBeep);
 }
 
-// Checks the clock and the signals every slice: neither wakes the condition.
+// Checks the clock and the signals every slice: neither wakes the condition. A device that
+// does not answer holds the tones up by at most the opener's allowance, after which they
+// sound on its stand-in, so the wait covers that too.
 void TonePlayer::waitForTones() {
   std::unique_lock lock(mutex_);
-  const ToneClock::Time deadline = queuedToneEnd() + kWaitMargin;
+  const ToneClock::Time deadline = queuedToneEnd() + kWaitMargin + openAllowance_;
   while (active_ && clock_->now() < deadline && !control_.terminationPending()) {
     changed_.wait_for(lock, kSignalCheckSlice);
   }

@@ -71,14 +71,17 @@ class TonePlayer : public ToneQueue {
   using DeviceOpener = std::function<std::unique_ptr<ToneDevice>()>;
 
   // The player thread starts, and opens the device, when the first tone is queued; the
-  // opener always gives one (a silent stand-in where no sound device opens). A SIGTERM or
-  // SIGHUP recorded in `control`'s run ends a tone's wait for a place, and makes the wait
-  // for the tones give up at once, even once the end of the run has begun.
-  TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice);
+  // opener always gives one (a silent stand-in where no sound device opens), within
+  // `openAllowance` when it gives up on a device that does not answer. A SIGTERM or SIGHUP
+  // recorded in `control`'s run ends a tone's wait for a place, and makes the wait for the
+  // tones give up at once, even once the end of the run has begun.
+  TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
+             std::chrono::milliseconds openAllowance = {});
   ~TonePlayer() override;  // silences what still sounds
 
-  // How long past the queued tones' length a wait for them may last: a sound card lags the
-  // timeline by its start threshold and then drains its buffer.
+  // How long past the queued tones' length a wait for them may last, besides the opener's
+  // allowance: a sound card lags the timeline by its start threshold and then drains its
+  // buffer.
   static constexpr std::chrono::milliseconds kWaitMargin{500};
 
   void playTone(std::int16_t frequency, long double duration) override;
@@ -106,7 +109,8 @@ class TonePlayer : public ToneQueue {
   const RunControl& control_;  // the caller's thread only
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
-  std::unique_ptr<ToneDevice> device_;  // player thread only
+  std::chrono::milliseconds openAllowance_;  // a device given up on is replaced within it
+  std::unique_ptr<ToneDevice> device_;       // player thread only
 
   std::mutex mutex_;
   std::condition_variable changed_;  // a place became free, or the player went idle

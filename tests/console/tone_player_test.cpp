@@ -328,28 +328,35 @@ TEST(TonePlayer, DeviceOpensOnceWhenTheFirstToneIsQueued) {
 }
 
 // The card hangs in its opening: the wait ends when the queued tones would have sounded in
-// full, and the margin has passed, on the clock.
+// full, and the margin and the time the opener may take to give the card up have passed, on
+// the clock.
 TEST(TonePlayer, WaitForTonesEndsAfterTheQueuedLengthAndMarginWhenTheDeviceHangs) {
-  Gate card;
-  DeviceLog log;
-  auto* clock = new ManualClock;
-  SignalArrivals signals;
-  RunControl control(signals);
-  TonePlayer player(control, std::unique_ptr<ToneClock>(clock), [&] {
-    card.wait();
-    return std::make_unique<LoggingDevice>(log);
-  });
-  player.playTone(1019, 2);
-  player.playTone(37, 1);
-  const ToneClock::Time end = periodsToTime(64 + 32) + TonePlayer::kWaitMargin;
+  for (const std::chrono::milliseconds allowance : {0ms, 1000ms}) {
+    SCOPED_TRACE(::testing::Message() << "opener's allowance " << allowance.count() << " ms");
+    Gate card;
+    DeviceLog log;
+    auto* clock = new ManualClock;
+    SignalArrivals signals;
+    RunControl control(signals);
+    TonePlayer player(
+        control, std::unique_ptr<ToneClock>(clock),
+        [&] {
+          card.wait();
+          return std::make_unique<LoggingDevice>(log);
+        },
+        allowance);
+    player.playTone(1019, 2);
+    player.playTone(37, 1);
+    const ToneClock::Time end = periodsToTime(64 + 32) + TonePlayer::kWaitMargin + allowance;
 
-  std::future<void> waiting;
-  EXPECT_FALSE(returnsPromptly(waiting, [&] { player.waitForTones(); }));
-  clock->advanceTo(end - std::chrono::nanoseconds(1));
-  EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
-  clock->advanceTo(end);
-  EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
-  card.open();
+    std::future<void> waiting;
+    EXPECT_FALSE(returnsPromptly(waiting, [&] { player.waitForTones(); }));
+    clock->advanceTo(end - std::chrono::nanoseconds(1));
+    EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+    clock->advanceTo(end);
+    EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
+    card.open();
+  }
 }
 
 TEST(TonePlayer, WaitForTonesGivesUpAtOnceWhenTheRunIsEndedFromOutside) {
