@@ -19,6 +19,9 @@ class LiveRow {
   std::string erase();
   // The bytes that leave `codes` standing in full on the line and start the next one.
   std::string keep(std::string_view codes);
+  // Another wrote the line meanwhile (the shell, while the program was stopped): the next
+  // show draws the row whole on the line the cursor is on.
+  void forget() { shown_.clear(); }
 
  private:
   std::string shown_;  // the codes on the line now

@@ -120,6 +120,7 @@ class TypistFrontEnd : public FrontEnd {
 
   void showLiveRow() {
     if (!screen_) return;
+    if (control().takeContinue()) live_.forget();  // the shell wrote on the terminal meanwhile
     if (transcriptUnread_) waitForTheReader();
     echo(live_.show(liveCodes(*screen_), terminalWidth()));
   }

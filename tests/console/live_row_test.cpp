@@ -15,6 +15,8 @@ TEST(LiveRowTest, DrawsExtendsRedrawsAndErases) {
   EXPECT_EQ(row.show("FPM? ", 80), "\rFPM? ");
   EXPECT_EQ(row.show("FPM? 8", 80), "\rFPM? 8") << "a key typed: drawn over";
   EXPECT_EQ(row.show("FPM? 8", 80), "") << "nothing changed";
+  row.forget();
+  EXPECT_EQ(row.show("FPM? 8", 80), "\rFPM? 8") << "drawn whole after another wrote the line";
   EXPECT_EQ(row.show("FPM? 80\x82", 80), "\rFPM? 80\u00e9") << "glyphs in UTF-8";
   EXPECT_EQ(row.show("FPM? 8", 80), "\r        \rFPM? 8") << "a key erased: blanked first";
   EXPECT_EQ(row.erase(), "\r      \r");

@@ -40,6 +40,25 @@ class JobControlTest(unittest.TestCase):
                 term.send_bytes(CTRL_BACKSLASH)
                 term.wait_for(lambda rows: not term.alternate_screen_on(), "the shell's screen")
 
+    def test_line_mode_draws_the_row_being_typed_again_after_fg(self):
+        # TERM=dumb: the program draws the row being typed itself, on the shell's lines.
+        term = TerminalSession(self, interactive_shell=True)
+        self.addCleanup(term.close)
+        term.wait_for(lambda rows: rows[0].startswith("$"), "the shell's prompt")
+        term.type('TERM=dumb "$TOOLRATE_UNDER_TEST"')
+        term.press("Enter")
+        term.wait_for(lambda rows: any(row == FIRST_PROMPT for row in rows), "the question")
+        term.type("12")
+        term.wait_for(lambda rows: any(row == FIRST_PROMPT + " 12" for row in rows), "the echo")
+        term.send_signal(signal.SIGTSTP)
+        term.wait_for(lambda rows: any("Stopped" in row for row in rows),
+                      "the shell to report the stop")
+        term.type("fg")
+        term.press("Enter")
+        term.wait_for(lambda rows: rows[term.cursor()[0] - 1] == FIRST_PROMPT + " 12",
+                      "the question and the reply so far on the cursor's line")
+        term.send_bytes(CTRL_BACKSLASH)
+
 
 if __name__ == "__main__":
     unittest.main()
