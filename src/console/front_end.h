@@ -30,7 +30,7 @@ class FrontEnd : public ScreenHooks, public KeySource {
   virtual void rest(std::chrono::milliseconds most);
 
   void connect(ToneQueue& tones) { tones_ = &tones; }
-  // The key wait of both front ends: a terminating signal or a break cuts it short, then a
+  // The key wait of every front end: a terminating signal or a break cuts it short, then a
   // key already taken in, then the end of input, else wait for more.
   std::optional<std::uint8_t> waitKey() final;
   void bell() override {

@@ -18,7 +18,9 @@ void drainWakeFd(int wakeFd) {
 InputWait waitFor(int fd, short events, int timeoutMs, int wakeFd) {
   pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
   const int count = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
-  if (count < 0) return InputWait::Woken;  // interrupted by a signal
+  // Interrupted by a signal; any other failure is left to the read or write that follows,
+  // which reports it, rather than waited on again.
+  if (count < 0) return errno == EINTR ? InputWait::Woken : InputWait::Ready;
   if (count == 0) return InputWait::TimedOut;
   if (wakeFd >= 0 && (fds[1].revents & POLLIN)) {
     drainWakeFd(wakeFd);

@@ -72,6 +72,15 @@ std::optional<std::uint8_t> TerminalKeys::take() {
 }
 
 bool TerminalKeys::await() {
+  // Without its pipes (no descriptor was left to make them) no key can ever arrive.
+  if (arrivalPipe_[0] < 0 || stopPipe_[0] < 0) {
+    {
+      std::lock_guard lock(mutex_);
+      readerEnded_ = true;
+    }
+    pump();
+    return true;
+  }
   startReading();
   const int timeoutMs = decoder_.pending() ? sequenceWaitLeftMs() : -1;
   const InputWait waited = waitForInput(arrivalPipe_[0], timeoutMs, control_.wakeFd());

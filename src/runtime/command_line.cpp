@@ -6,7 +6,7 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 constexpr std::string_view kUsage =
-    R"(Usage: toolrate [--help | --version]
+    R"(Usage: toolrate [--help | -h | --version]
 
 A speed-and-feed calculator for the machine shop: for a surface speed and one or
 more tool-diameter ranges it writes a table of spindle speeds and feed rates to
