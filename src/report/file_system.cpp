@@ -24,9 +24,19 @@ class SystemFileSystem : public FileSystem {
  public:
   int openFile(const std::string& path) override {
     // No O_TRUNC: the file is cut only once its lock is held. The mode is the ordinary one
-    // for a user's file; the umask narrows it.
-    return static_cast<int>(retried(
-        [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666); }));
+    // for a user's file; the umask narrows it. Opened without waiting, since a FIFO that
+    // nobody reads would hold open(2) for ever (it is ENXIO instead); the writes then wait.
+    const int fd = static_cast<int>(retried([&] {
+      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    }));
+    if (fd < 0) return fd;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+      const int refusal = -errno;
+      ::close(fd);
+      return refusal;
+    }
+    return fd;
   }
 
   int lockFile(int fd) override {

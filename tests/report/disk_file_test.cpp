@@ -201,6 +201,12 @@ TEST_F(DiskFileTest, NameThatLeadsToADeviceWritesToItWithoutCuttingIt) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("SINK")));
 }
 
+TEST_F(DiskFileTest, FifoThatNobodyReadsIsError51AtOnce) {
+  // Its open(2) would wait for a reader for ever, deaf to SIGTERM; now it is refused.
+  ASSERT_EQ(mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+  EXPECT_EQ(runErrorOf([&] { report.openReport(dir.file("pipe")); }), 51);
+}
+
 TEST_F(DiskFileTest, TooManyOpenFilesIsError67) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own in the child";
