@@ -106,7 +106,7 @@ if(TOOLRATE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-    ", libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6, libasound2")
+    ", libc6, libncursesw6, libtinfo6")
 endif()
 
 include(CPack)

@@ -64,7 +64,8 @@ void runRange(RunState& s, RowSink& rows) {
     // Far from zero (from 2^19 inches up, or far below zero after a negative range end) the
     // step is at most half the float's spacing and rounds back: the diameter would never
     // reach the end, and the range would write rows for ever.
-    if (s.diameter == rowDiameter) raiseArithmeticFault(RunError::Overflow, location::kNextDiameter);
+    if (s.diameter == rowDiameter)
+      raiseArithmeticFault(RunError::Overflow, location::kNextDiameter);
     s.rowFeed = nextRowFeed(s, addedStep, countingStep);
   }
 }

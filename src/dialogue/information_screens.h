@@ -1,6 +1,8 @@
 // The three information pages and the closing screen.
 #pragma once
 
+#include <cstdint>
+
 #include "console/pauser.h"
 #include "console/random_sequence.h"
 #include "console/text_screen.h"

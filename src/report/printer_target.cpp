@@ -2,6 +2,7 @@
 #include "report/printer_target.h"
 
 #include <string>
+#include <utility>
 
 namespace toolrate {
 namespace {

@@ -13,7 +13,7 @@ enum class RunError : std::uint16_t {
   OutOfMemory = 7,         // no memory left for what the run needs
   DivisionByZero = 11,     // a zero divisor, 0/0 included
   DeviceTimeout = 24,      // no print service answers, or a serial line takes nothing in time
-  OutOfPaper = 27,         // the printer has run out of paper
+  OutOfPaper = 27,         // kept for its number: the print service queues, never reports it
   OtherFailure = 51,       // any failure that has no code of its own
   FileNotFound = 53,       // the report file is gone while it is written
   WriteToKeyboard = 54,    // a write to the keyboard, which only reads

@@ -7,7 +7,8 @@
 // write (processSignalArrivals()) and three hooks that they only read, the crash restore and
 // the job control's pair, lock-free atomics set here while the terminal is taken over. The
 // hooks are the terminal's, not the run's: they say how to put the terminal back from a
-// handler, where no object can be handed in.
+// handler, where no object can be handed in, and what they put back (the saved modes, the
+// bytes that leave the alternate screen) is kept by the terminal modes beside them.
 #pragma once
 
 #include "runtime/signal_arrivals.h"
