@@ -19,8 +19,8 @@ std::optional<CupsLibrary> load() {
                         TOOLRATE_BIND(cupsServer) && TOOLRATE_BIND(cupsStartDocument) &&
                         TOOLRATE_BIND(cupsWriteRequestData) && TOOLRATE_BIND(httpClose) &&
                         TOOLRATE_BIND(httpConnect2) && TOOLRATE_BIND(httpFlushWrite) &&
-                        TOOLRATE_BIND(ippDelete) && TOOLRATE_BIND(ippGetStatusCode) &&
-                        TOOLRATE_BIND(ippPort);
+                        TOOLRATE_BIND(httpSetTimeout) && TOOLRATE_BIND(ippDelete) &&
+                        TOOLRATE_BIND(ippGetStatusCode) && TOOLRATE_BIND(ippPort);
 #undef TOOLRATE_BIND
   if (complete) return cups;
   library.close();

@@ -21,6 +21,7 @@ struct CupsLibrary {
   decltype(&::httpClose) httpClose;
   decltype(&::httpConnect2) httpConnect2;
   decltype(&::httpFlushWrite) httpFlushWrite;
+  decltype(&::httpSetTimeout) httpSetTimeout;
   decltype(&::ippDelete) ippDelete;
   decltype(&::ippGetStatusCode) ippGetStatusCode;
   decltype(&::ippPort) ippPort;

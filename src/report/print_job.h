@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "runtime/run_control.h"
+
 namespace toolrate {
 
 class PrintJob {
@@ -18,7 +20,9 @@ class PrintJob {
 
 // A raw job on the CUPS destination named LPTn, or for printer 1 without one, on the
 // default destination: 24 when there is no such destination or no print service, 57 when
-// the service refuses the job. A printer target starts it at its first byte.
-std::unique_ptr<PrintJob> startCupsJob(int printer);
+// the service refuses the job or leaves a call unanswered too long. A printer target starts
+// it at its first byte; while a call waits for the service, SIGTERM or SIGHUP in `control`
+// ends the run.
+std::unique_ptr<PrintJob> startCupsJob(int printer, const RunControl& control);
 
 }  // namespace toolrate

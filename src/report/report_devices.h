@@ -16,8 +16,9 @@ namespace toolrate {
 
 struct ReportDevices {
   FileSystem& files;
-  // Starts a job on printer 1-3 at a printer target's first byte (24, 57).
-  std::function<std::unique_ptr<PrintJob>(int printer)> startPrintJob;
+  // Starts a job on printer 1-3 at a printer target's first byte (24, 57); a call that waits
+  // for the print service checks `control` for termination.
+  std::function<std::unique_ptr<PrintJob>(int printer, const RunControl& control)> startPrintJob;
   // Opens serial port 1-2 with the settings after the colon (64, 68, 55); a byte that waits
   // for the line checks `control` for termination.
   std::function<std::unique_ptr<ReportTarget>(int port, std::string_view settings,

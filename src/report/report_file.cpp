@@ -25,8 +25,9 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
     case ReportTargetKind::Null:
       return openNullTarget();
     case ReportTargetKind::Printer:
-      return makePrinterTarget(
-          [start = devices.startPrintJob, printer = name.unit] { return start(printer); });
+      return makePrinterTarget([start = devices.startPrintJob, printer = name.unit, &control] {
+        return start(printer, control);
+      });
     case ReportTargetKind::Serial:
       return devices.openSerial(name.unit, name.settings, control);
     case ReportTargetKind::Disk:

@@ -10,6 +10,7 @@ at this server alone.
 
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -84,6 +85,7 @@ class PrivateCups:
         """Stops the server (safe to call twice) and removes its directory."""
         if self._process is not None:
             if self._process.poll() is None:
+                os.kill(self._process.pid, signal.SIGCONT)  # a frozen server hears the stop
                 self._process.terminate()
                 try:
                     self._process.wait(STOP_TIMEOUT)
@@ -94,6 +96,10 @@ class PrivateCups:
         if self._dir is not None:
             self._dir.cleanup()
             self._dir = None
+
+    def freeze(self):
+        """The server stops answering but keeps its connections, as a hung one does."""
+        os.kill(self._process.pid, signal.SIGSTOP)
 
     def kill(self):
         """The server dies at once, as if it had crashed; its directory stays."""

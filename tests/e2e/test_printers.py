@@ -2,10 +2,11 @@
 print server that the test starts privately: the bytes each job carries, the printer's
 80-character line, a run that ends early, and the failures, each at the first byte the report
 sends or at its close (no server, no destination, a queue that refuses, a server that dies
-mid-job or before the job is complete)."""
+mid-job or before the job is complete, a server that stops answering)."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -142,6 +143,27 @@ class OpenJobTest(unittest.TestCase):
         _, errors = program.communicate(b"0\n", timeout=RUN_TIMEOUT)
         self.assertEqual(program.returncode, 57, errors)
         self.assertIn(b"Error 57  at pgm-ctr: 405 ", errors)
+
+
+    def test_server_that_stops_answering_is_57_at_the_close_within_seconds(self):
+        program = self.start_program(replies("LPT1:", "0.125", "0.002"))
+        self.cups.wait_for_document(HEADER + FIRST_RANGE)
+        self.cups.freeze()
+        started = time.monotonic()
+        _, errors = program.communicate(b"0\n", timeout=RUN_TIMEOUT)
+        self.assertEqual(program.returncode, 57, errors)
+        self.assertIn(b"Error 57  at pgm-ctr: 405 ", errors)
+        self.assertLess(time.monotonic() - started, 30, "libcups' own minute, not our limit")
+
+    def test_sigterm_while_the_server_does_not_answer_ends_the_run_with_143(self):
+        program = self.start_program(replies("LPT1:", "0.125", "0.002"))
+        self.cups.wait_for_document(HEADER + FIRST_RANGE)
+        self.cups.freeze()
+        program.stdin.write(b"0\n")
+        program.stdin.close()
+        time.sleep(1)  # the closing step now waits for the service's answer
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=5), 128 + signal.SIGTERM)
 
 
 class NoServerTest(unittest.TestCase):

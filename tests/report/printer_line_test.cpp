@@ -125,11 +125,14 @@ class NoPrintService : public ::testing::Test {
 };
 
 TEST_F(NoPrintService, EveryPrinterOpensAndIs24AtItsFirstByte) {
+  SignalArrivals signals;
+  const RunControl control(signals);
   for (int unit : {1, 2, 3}) {
     std::unique_ptr<ReportTarget> printer;
-    EXPECT_EQ(
-        runErrorOf([&] { printer = makePrinterTarget([unit] { return startCupsJob(unit); }); }),
-        std::nullopt);
+    EXPECT_EQ(runErrorOf([&] {
+                printer = makePrinterTarget([&, unit] { return startCupsJob(unit, control); });
+              }),
+              std::nullopt);
     EXPECT_EQ(runErrorOf([&] { printer->write("x"); }), 24) << "LPT" << unit << ":";
     EXPECT_EQ(runErrorOf([&] { printer->close(false); }), std::nullopt) << "LPT" << unit << ":";
   }
