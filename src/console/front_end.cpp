@@ -20,6 +20,7 @@ void FrontEnd::rest(std::chrono::milliseconds most) {
   control().checkTermination();
   // No descriptor: a signal or the time.
   waitForInput(-1, static_cast<int>(most.count()), control().wakeFd());
+  repaintAfterSignals();
   control().checkTermination();
 }
 

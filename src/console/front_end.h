@@ -27,7 +27,7 @@ class FrontEnd : public ScreenHooks, public KeySource {
   virtual std::string closingNotice() const { return {}; }
   // A pause's wait: `most` at the longest, taking no key, acting on what a signal asked for
   // meanwhile (SIGTERM and SIGHUP end the run at once).
-  virtual void rest(std::chrono::milliseconds most);
+  void rest(std::chrono::milliseconds most);
 
   void connect(ToneQueue& tones) { tones_ = &tones; }
   // The key wait of every front end: a terminating signal or a break cuts it short, then a
@@ -39,6 +39,8 @@ class FrontEnd : public ScreenHooks, public KeySource {
   void breakTest() override { testBreak(*this); }
 
  protected:
+  // Draws again what a signal changed while the program rested (a resize, a continue).
+  virtual void repaintAfterSignals() {}
   virtual std::optional<std::uint8_t> takeKey() = 0;  // the next key taken in, if any
   virtual bool inputEnded() const = 0;
   virtual void awaitInput() = 0;  // until input arrives or a signal wakes the wait

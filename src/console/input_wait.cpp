@@ -55,6 +55,11 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
   }
 }
 
+void writeByte(int fd, char byte) {
+  while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
 bool writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
               WriteCall write) {
   while (size > 0) {

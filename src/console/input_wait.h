@@ -22,6 +22,10 @@ InputWait waitForInput(int fd, int timeoutMs, int wakeFd);
 // nothing is there yet.
 ssize_t readAvailable(int fd, char* buffer, std::size_t size);
 
+// Writes one byte, such as the bell, trying again only when a signal cut the write short: a
+// byte the descriptor does not take is dropped, never waited for.
+void writeByte(int fd, char byte);
+
 // The call that writeAll makes: write(2), or a scripted one in tests.
 using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
 

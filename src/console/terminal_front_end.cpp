@@ -4,7 +4,6 @@
 // the whole view again from the model, at a question, in a pause or while the program writes.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -85,22 +84,13 @@ class TerminalFrontEnd : public FrontEnd {
   // lost bell is no reason to end the run; only an interrupted write is tried again.
   void ringBell() override {
     std::lock_guard output(output_);
-    const char bell = '\a';
-    while (::write(kOutputFd, &bell, 1) < 0 && errno == EINTR) {
-    }
+    writeByte(kOutputFd, '\a');
   }
 
   std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
   bool inputEnded() const override { return keys_.ended(); }
   void awaitInput() override {
     if (!keys_.await()) repaintAfterSignals();
-  }
-
-  void rest(std::chrono::milliseconds most) override {
-    control().checkTermination();  // as FrontEnd::rest
-    waitForInput(-1, static_cast<int>(most.count()), control().wakeFd());
-    repaintAfterSignals();
-    control().checkTermination();
   }
 
   void pump() override { keys_.pump(); }
@@ -121,7 +111,7 @@ class TerminalFrontEnd : public FrontEnd {
     return changed;
   }
 
-  void repaintAfterSignals() {
+  void repaintAfterSignals() override {
     std::lock_guard output(output_);
     if (followSignals() && screen_) display_.show(*screen_);
   }

@@ -89,11 +89,7 @@ class TypistFrontEnd : public FrontEnd {
     modes_.restore();
   }
   // The bell rings the terminal, not the record; the player's thread writes only this byte.
-  void ringBell() override {
-    const char bell = '\a';
-    while (::write(echoFd_, &bell, 1) < 0 && errno == EINTR) {
-    }
-  }
+  void ringBell() override { writeByte(echoFd_, '\a'); }
 
   // The row being typed is drawn whenever the program looks for a key, so that it shows as
   // it stands before each key is taken, typed ahead or not.
