@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "report/cups_job.h"
 #include "report/cups_library.h"
-#include "report/print_job.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

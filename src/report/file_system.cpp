@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "report/system_devices.h"
+
 namespace toolrate {
 namespace {
 

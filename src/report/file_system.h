@@ -28,7 +28,4 @@ class FileSystem {
   virtual int closeFile(int fd) = 0;
 };
 
-// The real calls: open(2), flock(2), ftruncate(2), write(2), fstat(2) and close(2).
-FileSystem& systemFileSystem();
-
 }  // namespace toolrate

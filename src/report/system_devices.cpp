@@ -1,5 +1,6 @@
 #include "report/system_devices.h"
 
+#include "report/cups_job.h"
 #include "report/serial_target.h"
 
 namespace toolrate {

@@ -7,6 +7,8 @@
 namespace toolrate {
 
 ReportDevices systemReportDevices();
+// The real file-system calls: open(2), flock(2), ftruncate(2), write(2), fstat(2), close(2).
+FileSystem& systemFileSystem();
 // The system's print service and serial lines, with `files` for the file system.
 ReportDevices systemReportDevicesWith(FileSystem& files);
 

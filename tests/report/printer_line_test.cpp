@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/cups_job.h"
 #include "report/printer_target.h"
 #include "run_error.h"
 
