@@ -49,7 +49,8 @@ class FrontEnd : public ScreenHooks, public KeySource {
   ToneQueue* tones_ = nullptr;
 };
 
-// Nothing when standard input or standard output is not a terminal.
+// Nothing when standard input or standard output is not a terminal, or when no terminal
+// description drives it (front_end_choice.h picks among the three).
 std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control);
 std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control);
 // A person types at the terminal `keyboardFd` while the transcript goes elsewhere, or the

@@ -4,6 +4,8 @@ of the 34-character form (or with a field in the overflow form), each line ended
 import re
 
 LINE_END = b"\r\n"
+# A fatal signal may cut one write(2) of the report short, but only at a page boundary.
+PAGE_SIZE = 4096
 HEADER_LINE_3 = (b"         DIA.      SPEED     FEED              (SPD. = RPM      FD.= IPM)")
 HEADER_LINE_4 = b"         _____     _____     _____"
 

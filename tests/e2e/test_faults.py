@@ -29,7 +29,6 @@ FPM = "80"
 # around a second; every value fits its mask, so every row is four writes of 14, 10, 10, 2.
 LARGE_TABLE = ("5000", "0.002")
 ROW_WRITES = (14, 10, 10, 2)
-PAGE_SIZE = 4096
 
 
 def replies(*lines):
@@ -199,7 +198,7 @@ class KilledMidTableTest(FaultTestCase):
                 self.assertEqual(status, -signal.SIGKILL)
                 self.assertTrue(full.startswith(content), "the file is not the start of the report")
                 # A fatal signal may cut one write(2) short, but only at a page boundary.
-                at_page = len(content) % PAGE_SIZE == 0
+                at_page = len(content) % report_form.PAGE_SIZE == 0
                 self.assertTrue(len(content) in ends or at_page,
                                 f"cut inside a write: ...{content[-40:]!r}")
 

@@ -13,6 +13,7 @@ import time
 import unittest
 from pathlib import Path
 
+from report_form import PAGE_SIZE
 from terminal_session import TerminalSession
 
 BINARY = os.environ["TOOLRATE_BINARY"]
@@ -58,7 +59,6 @@ ROW_POSITIONS = [rb"[ \d]"] * 9 + [rb"\d", rb"\.", rb"\d", rb"\d", rb"\d"] + \
     [rb"[ \d]"] * 9 + [rb"\d", rb" "] + [rb"[ \d]"] * 6 + [rb"\d", rb"\.", rb"\d", rb"\r"]
 # A row cut between two of its fields: each write of the table is one whole field.
 WHOLE_FIELDS = re.compile(rb"([ \d]{9}\d\.\d{3}([ \d]{9}\d( [ \d]{6}\d\.\d)?)?)?")
-PAGE_SIZE = 4096
 
 
 def cut_problem(tail, file_size):
