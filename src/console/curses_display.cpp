@@ -145,6 +145,7 @@ void CursesDisplay::show(const TextScreen& model) {
   const ScreenView view = viewFor(LINES, COLS, model.cursorRow(), model.cursorColumn());
   if (view != view_) stale_ = true;
   view_ = view;
+  followRestingColors(model);
   if (stale_) erase();
   for (int row = 0; row < view.height; ++row) {
     for (int column = 0; column < view.width; ++column) {
@@ -154,8 +155,12 @@ void CursesDisplay::show(const TextScreen& model) {
   }
   if (stale_ && view.notice) drawSizeNotice(view.height);
   stale_ = false;
-  placeCursor(model);
+  // Hidden before the cells are drawn and shown after them, so that it never shows on its
+  // way to where the reply is typed.
+  const bool cursorShown = placeCursor(model);
+  if (!cursorShown) curs_set(0);
   refresh();
+  if (cursorShown) curs_set(1);
 }
 
 void CursesDisplay::followSize() {
@@ -206,17 +211,34 @@ void CursesDisplay::drawSizeNotice(int row) {
   attrset(A_NORMAL);
 }
 
-void CursesDisplay::placeCursor(const TextScreen& model) {
+bool CursesDisplay::placeCursor(const TextScreen& model) {
   const int row = model.cursorRow() - view_.top;
   const int column = model.cursorColumn() - view_.left;
   const bool shown = model.cursorVisible() && row >= 0 && row < view_.height && column >= 0 &&
                      column < view_.width;
   if (shown) move(row, column);
-  curs_set(shown ? 1 : 0);
+  return shown;
+}
+
+// Curses puts the terminal back in pair 0's colours at the end of every update, and the next
+// update sets its own again: pair 0 is made the colours that the screen was last cleared to,
+// which the bottom right cell keeps, so that an update in them sends no colours at all.
+void CursesDisplay::followRestingColors(const TextScreen& model) {
+  if (colors_ < 8) return;
+  const ScreenCell& corner = model.cell(TextScreen::kRows, TextScreen::kColumns);
+  const CellStyle style = cellStyleOf(corner.attr, colors_);
+  const int resting = style.foreground * 8 + style.background;
+  if (resting == restingColors_) return;
+  restingColors_ = resting;
+  assume_default_colors(style.foreground, style.background);
+  // The cells drawn in pair 0 so far now mean other colours.
+  clearok(curscr, TRUE);
+  stale_ = true;
 }
 
 short CursesDisplay::colorPair(int foreground, int background) {
   const int colors = foreground * 8 + background;
+  if (colors == restingColors_) return 0;
   short& pair = pairOf_[colors];
   if (pair != 0) return pair;
   // Past the terminal's last pair the oldest one is given out again.
