@@ -145,12 +145,19 @@ void CursesDisplay::show(const TextScreen& model) {
   const ScreenView view = viewFor(LINES, COLS, model.cursorRow(), model.cursorColumn());
   if (view != view_) stale_ = true;
   view_ = view;
-  followRestingColors(model);
+  // The blank the screen was last cleared to, which most of its cells are.
+  const ScreenCell& corner = model.cell(TextScreen::kRows, TextScreen::kColumns);
+  followRestingColors(corner);
   if (stale_) erase();
+  const bool cornerErased = erasedAs(corner);
   for (int row = 0; row < view.height; ++row) {
     for (int column = 0; column < view.width; ++column) {
       const ScreenCell& cell = model.cell(view.top + row, view.left + column);
-      if (stale_ || cell != shown_[row][column]) drawCell(row, column, cell);
+      if (stale_ && (cell == corner ? cornerErased : erasedAs(cell))) {
+        shown_[row][column] = cell;  // erase() has drawn it
+      } else if (stale_ || cell != shown_[row][column]) {
+        drawCell(row, column, cell);
+      }
     }
   }
   if (stale_ && view.notice) drawSizeNotice(view.height);
@@ -202,6 +209,14 @@ void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {
   mvwadd_wch(stdscr, row, column, &drawn);  // ERR in the terminal's last cell, drawn all the same
 }
 
+// Whether erase() leaves a cell looking as `cell`: a plain blank in pair 0's colours.
+bool CursesDisplay::erasedAs(const ScreenCell& cell) const {
+  if (cell.ch != ' ') return false;
+  const CellStyle style = cellStyleOf(cell.attr, colors_);
+  if (style.bold || style.blink) return false;
+  return colors_ < 8 || style.foreground * 8 + style.background == restingColors_;
+}
+
 // On the terminal row below the grid's rows, so that it covers nothing of the model.
 void CursesDisplay::drawSizeNotice(int row) {
   std::string text(kSizeNotice.substr(0, static_cast<std::size_t>(COLS)));
@@ -222,10 +237,10 @@ bool CursesDisplay::placeCursor(const TextScreen& model) {
 
 // Curses puts the terminal back in pair 0's colours at the end of every update, and the next
 // update sets its own again: pair 0 is made the colours that the screen was last cleared to,
-// which the bottom right cell keeps, so that an update in them sends no colours at all.
-void CursesDisplay::followRestingColors(const TextScreen& model) {
+// which the bottom right cell keeps (nothing is written there but by a clear), so that an
+// update in them sends no colours at all.
+void CursesDisplay::followRestingColors(const ScreenCell& corner) {
   if (colors_ < 8) return;
-  const ScreenCell& corner = model.cell(TextScreen::kRows, TextScreen::kColumns);
   const CellStyle style = cellStyleOf(corner.attr, colors_);
   const int resting = style.foreground * 8 + style.background;
   if (resting == restingColors_) return;

@@ -60,10 +60,11 @@ class CursesDisplay {
 
  private:
   void drawCell(int row, int column, const ScreenCell& cell);
+  bool erasedAs(const ScreenCell& cell) const;
   void drawSizeNotice(int row);
   // Moves the cursor to where the model has it; true when it is to be shown there.
   bool placeCursor(const TextScreen& model);
-  void followRestingColors(const TextScreen& model);
+  void followRestingColors(const ScreenCell& corner);
   short colorPair(int foreground, int background);
 
   ::screen* screen_ = nullptr;
