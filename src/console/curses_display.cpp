@@ -243,9 +243,13 @@ void CursesDisplay::followRestingColors(const ScreenCell& corner) {
   if (colors_ < 8) return;
   const CellStyle style = cellStyleOf(corner.attr, colors_);
   const int resting = style.foreground * 8 + style.background;
-  if (resting == restingColors_) return;
+  if (resting == restingColors_ || restingColors_ == kNoRestingColors) return;
+  // A terminal that cannot be put back to its own colours keeps pair 0 as it is.
+  if (assume_default_colors(style.foreground, style.background) != OK) {
+    restingColors_ = kNoRestingColors;
+    return;
+  }
   restingColors_ = resting;
-  assume_default_colors(style.foreground, style.background);
   // The cells drawn in pair 0 so far now mean other colours.
   clearok(curscr, TRUE);
   stale_ = true;

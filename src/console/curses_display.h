@@ -80,7 +80,9 @@ class CursesDisplay {
   std::array<short, 16 * 8> pairOf_{};
   std::vector<int> colorsOf_;
   short nextPair_ = 1;
-  // The colours of pair 0, by ANSI foreground * 8 + background; -1 before the first show.
+  // The colours of pair 0, by ANSI foreground * 8 + background: -1 before the first show,
+  // kNoRestingColors where pair 0 cannot be changed.
+  static constexpr int kNoRestingColors = -2;
   int restingColors_ = -1;
   std::string leaveBytes_;
   // Written after curses has let the terminal go: blanks a terminal without an alternate
