@@ -64,6 +64,10 @@ class TerminalFrontEnd : public FrontEnd {
     control().checkTermination();
   }
 
+  void working(const TextScreen&) override {
+    if (pacing_.due(UpdatePacing::Clock::now())) bringUpToDate();
+  }
+
   void bringUpToDate() override {
     std::lock_guard output(output_);
     if (!pacing_.behind() || !screen_) return;

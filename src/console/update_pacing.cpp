@@ -4,7 +4,7 @@ namespace toolrate {
 
 bool UpdatePacing::changed(Clock::time_point now) {
   if (!firstUnseen_) firstUnseen_ = now;
-  return now - *firstUnseen_ >= kFrame;
+  return due(now);
 }
 
 }  // namespace toolrate

@@ -19,6 +19,8 @@ class UpdatePacing {
   // The model changed at `now`. True when the terminal must be brought up to date now: a
   // change has waited a frame for it.
   bool changed(Clock::time_point now);
+  // True when a change has waited a frame by `now`.
+  bool due(Clock::time_point now) const { return firstUnseen_ && now - *firstUnseen_ >= kFrame; }
   // True while the terminal lacks changes of the model: a wait must bring it up to date.
   bool behind() const { return firstUnseen_.has_value(); }
   // The terminal shows the model as it is now.

@@ -53,6 +53,18 @@ TEST(UpdatePacing, AWaitFindsTheTerminalBehindUntilItIsUpToDate) {
   EXPECT_FALSE(pacing.behind());
 }
 
+// Work that writes nothing asks whether the last change has waited a frame.
+TEST(UpdatePacing, AChangeIsDueAFrameAfterItCame) {
+  const Clock::time_point start{};
+  UpdatePacing pacing;
+  EXPECT_FALSE(pacing.due(start + 1s)) << "nothing to show";
+  pacing.changed(start);
+  EXPECT_FALSE(pacing.due(start + 16ms));
+  EXPECT_TRUE(pacing.due(start + 17ms));
+  pacing.upToDate();
+  EXPECT_FALSE(pacing.due(start + 1s));
+}
+
 // A front end that writes down when it is brought up to date and when it waits.
 class RecordingFrontEnd : public FrontEnd {
  public:

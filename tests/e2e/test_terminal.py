@@ -258,6 +258,15 @@ class SignalTest(TerminalTestCase):
                 term.send_signal(signum)
                 self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
 
+    def test_a_long_report_to_a_file_shows_the_reply_ended_while_it_runs(self):
+        term = self.at_first_question()
+        answer(term, ["0", "1", "4140 STEEL DRILL", "r.txt", "80", "100000", "0.002"])
+        term.wait_for(lambda rows: (term.workdir / "R.TXT").exists() and
+                      (term.workdir / "R.TXT").stat().st_size > 1_000_000, "rows in the file")
+        self.assertFalse(term.cursor()[2], "the cursor still shows at the reply")
+        term.send_signal(signal.SIGTERM)
+        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signal.SIGTERM)
+
 
 if __name__ == "__main__":
     unittest.main()
