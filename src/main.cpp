@@ -46,13 +46,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<ToneQueue> tones =
       openSystemTones([&bell = *frontEnd] { bell.ringBell(); }, control);
   frontEnd->connect(*tones);
+  TonesAfterUpdate dialogueTones(*tones, *frontEnd);
 
   TextScreen screen(*frontEnd);
   LineInput input(screen, *frontEnd);
   ReportFile report(screen, control, systemReportDevices());
   RandomSequence random;
   std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
-  DialogueServices services{screen, input, report, *tones, random, *pauser, control};
+  DialogueServices services{screen, input, report, dialogueTones, random, *pauser, control};
 
   const RunOutcome outcome = runProgram(services);
   frontEnd->restoreTerminal();

@@ -145,17 +145,29 @@ void CursesDisplay::show(const TextScreen& model) {
   const ScreenView view = viewFor(LINES, COLS, model.cursorRow(), model.cursorColumn());
   if (view != view_) stale_ = true;
   view_ = view;
+  // The blank the screen was last cleared to, which most of its cells are.
+  const ScreenCell& corner = model.cell(TextScreen::kRows, TextScreen::kColumns);
+  followRestingColors(corner);
   if (stale_) erase();
+  const bool cornerErased = erasedAs(corner);
   for (int row = 0; row < view.height; ++row) {
     for (int column = 0; column < view.width; ++column) {
       const ScreenCell& cell = model.cell(view.top + row, view.left + column);
-      if (stale_ || cell != shown_[row][column]) drawCell(row, column, cell);
+      if (stale_ && (cell == corner ? cornerErased : erasedAs(cell))) {
+        shown_[row][column] = cell;  // erase() has drawn it
+      } else if (stale_ || cell != shown_[row][column]) {
+        drawCell(row, column, cell);
+      }
     }
   }
   if (stale_ && view.notice) drawSizeNotice(view.height);
   stale_ = false;
-  placeCursor(model);
+  // Hidden before the cells are drawn and shown after them, so that it never shows on its
+  // way to where the reply is typed.
+  const bool cursorShown = placeCursor(model);
+  if (!cursorShown) curs_set(0);
   refresh();
+  if (cursorShown) curs_set(1);
 }
 
 void CursesDisplay::followSize() {
@@ -197,6 +209,14 @@ void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {
   mvwadd_wch(stdscr, row, column, &drawn);  // ERR in the terminal's last cell, drawn all the same
 }
 
+// Whether erase() leaves a cell looking as `cell`: a plain blank in pair 0's colours.
+bool CursesDisplay::erasedAs(const ScreenCell& cell) const {
+  if (cell.ch != ' ') return false;
+  const CellStyle style = cellStyleOf(cell.attr, colors_);
+  if (style.bold || style.blink) return false;
+  return colors_ < 8 || style.foreground * 8 + style.background == restingColors_;
+}
+
 // On the terminal row below the grid's rows, so that it covers nothing of the model.
 void CursesDisplay::drawSizeNotice(int row) {
   std::string text(kSizeNotice.substr(0, static_cast<std::size_t>(COLS)));
@@ -206,17 +226,38 @@ void CursesDisplay::drawSizeNotice(int row) {
   attrset(A_NORMAL);
 }
 
-void CursesDisplay::placeCursor(const TextScreen& model) {
+bool CursesDisplay::placeCursor(const TextScreen& model) {
   const int row = model.cursorRow() - view_.top;
   const int column = model.cursorColumn() - view_.left;
   const bool shown = model.cursorVisible() && row >= 0 && row < view_.height && column >= 0 &&
                      column < view_.width;
   if (shown) move(row, column);
-  curs_set(shown ? 1 : 0);
+  return shown;
+}
+
+// Curses puts the terminal back in pair 0's colours at the end of every update, and the next
+// update sets its own again: pair 0 is made the colours that the screen was last cleared to,
+// which the bottom right cell keeps (nothing is written there but by a clear), so that an
+// update in them sends no colours at all.
+void CursesDisplay::followRestingColors(const ScreenCell& corner) {
+  if (colors_ < 8) return;
+  const CellStyle style = cellStyleOf(corner.attr, colors_);
+  const int resting = style.foreground * 8 + style.background;
+  if (resting == restingColors_ || restingColors_ == kNoRestingColors) return;
+  // A terminal that cannot be put back to its own colours keeps pair 0 as it is.
+  if (assume_default_colors(style.foreground, style.background) != OK) {
+    restingColors_ = kNoRestingColors;
+    return;
+  }
+  restingColors_ = resting;
+  // The cells drawn in pair 0 so far now mean other colours.
+  clearok(curscr, TRUE);
+  stale_ = true;
 }
 
 short CursesDisplay::colorPair(int foreground, int background) {
   const int colors = foreground * 8 + background;
+  if (colors == restingColors_) return 0;
   short& pair = pairOf_[colors];
   if (pair != 0) return pair;
   // Past the terminal's last pair the oldest one is given out again.

@@ -60,8 +60,11 @@ class CursesDisplay {
 
  private:
   void drawCell(int row, int column, const ScreenCell& cell);
+  bool erasedAs(const ScreenCell& cell) const;
   void drawSizeNotice(int row);
-  void placeCursor(const TextScreen& model);
+  // Moves the cursor to where the model has it; true when it is to be shown there.
+  bool placeCursor(const TextScreen& model);
+  void followRestingColors(const ScreenCell& corner);
   short colorPair(int foreground, int background);
 
   ::screen* screen_ = nullptr;
@@ -77,6 +80,10 @@ class CursesDisplay {
   std::array<short, 16 * 8> pairOf_{};
   std::vector<int> colorsOf_;
   short nextPair_ = 1;
+  // The colours of pair 0, by ANSI foreground * 8 + background: -1 before the first show,
+  // kNoRestingColors where pair 0 cannot be changed.
+  static constexpr int kNoRestingColors = -2;
+  int restingColors_ = -1;
   std::string leaveBytes_;
   // Written after curses has let the terminal go: blanks a terminal without an alternate
   // screen.

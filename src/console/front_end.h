@@ -28,12 +28,16 @@ class FrontEnd : public ScreenHooks, public KeySource {
   // A pause's wait: `most` at the longest, taking no key, acting on what a signal asked for
   // meanwhile (SIGTERM and SIGHUP end the run at once).
   void rest(std::chrono::milliseconds most);
+  // Sends the terminal what the model changed since it was last brought up to date: done
+  // before every wait, so that what a person sees while the run waits is the model.
+  virtual void bringUpToDate() {}
 
   void connect(ToneQueue& tones) { tones_ = &tones; }
   // The key wait of every front end: a terminating signal or a break cuts it short, then a
   // key already taken in, then the end of input, else wait for more.
   std::optional<std::uint8_t> waitKey() final;
   void bell() override {
+    bringUpToDate();  // the beep follows what was written before it
     if (tones_) tones_->playBeep();
   }
   void breakTest() override { testBreak(*this); }
@@ -47,6 +51,30 @@ class FrontEnd : public ScreenHooks, public KeySource {
 
  private:
   ToneQueue* tones_ = nullptr;
+};
+
+// The run's tones, each of whose calls may wait (for room in the queue, for the last tone to
+// end) with the terminal brought up to date first: a run-time error's line is on the
+// terminal while its tones sound.
+class TonesAfterUpdate final : public ToneQueue {
+ public:
+  TonesAfterUpdate(ToneQueue& tones, FrontEnd& frontEnd) : tones_(tones), frontEnd_(frontEnd) {}
+  void playTone(std::int16_t frequency, long double duration) override {
+    frontEnd_.bringUpToDate();
+    tones_.playTone(frequency, duration);
+  }
+  void playBeep() override {
+    frontEnd_.bringUpToDate();
+    tones_.playBeep();
+  }
+  void waitForTones() override {
+    frontEnd_.bringUpToDate();
+    tones_.waitForTones();
+  }
+
+ private:
+  ToneQueue& tones_;
+  FrontEnd& frontEnd_;
 };
 
 // Nothing when standard input or standard output is not a terminal, or when no terminal

@@ -2,6 +2,8 @@
 // model mirrored by curses on the alternate screen from setTextMode to restoreScreen, and the
 // terminal's modes put back however the run ends. A resize or a continue after a stop draws
 // the whole view again from the model, at a question, in a pause or while the program writes.
+// The terminal is brought up to date with the model before every wait, and during output
+// that does not wait once a frame.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "console/input_wait.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
+#include "console/update_pacing.h"
 
 namespace toolrate {
 namespace {
@@ -52,20 +55,32 @@ class TerminalFrontEnd : public FrontEnd {
     }
   }
 
+  // The model is sent when the run waits, or when a change has waited a frame during output
+  // that does not wait; a full redraw and update for every operation would cost a report on
+  // the screen twenty times what its bytes do.
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    {
-      std::lock_guard output(output_);
-      followSignals();
-      display_.show(screen);
-    }
+    if (pacing_.changed(UpdatePacing::Clock::now())) bringUpToDate();
     control().checkTermination();
+  }
+
+  void working(const TextScreen&) override {
+    if (pacing_.due(UpdatePacing::Clock::now())) bringUpToDate();
+  }
+
+  void bringUpToDate() override {
+    std::lock_guard output(output_);
+    if (!pacing_.behind() || !screen_) return;
+    followSignals();
+    showModel();
   }
 
   void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
 
   void restoreTerminal() override {
     std::lock_guard output(output_);
+    // The model's last state is shown before the terminal is let go, however the run ends.
+    if (screen_ && pacing_.behind()) showModel();
     screen_ = nullptr;
     keys_.stop();  // what is typed from here on is the shell's
     keys_.pump();  // the terminal's answer on bracketed paste, if it came
@@ -113,7 +128,12 @@ class TerminalFrontEnd : public FrontEnd {
 
   void repaintAfterSignals() override {
     std::lock_guard output(output_);
-    if (followSignals() && screen_) display_.show(*screen_);
+    if (followSignals() && screen_) showModel();
+  }
+
+  void showModel() {
+    display_.show(*screen_);
+    pacing_.upToDate();
   }
 
   std::string term_;
@@ -122,7 +142,8 @@ class TerminalFrontEnd : public FrontEnd {
   TerminalKeys keys_;
   CursesDisplay display_;
   std::mutex output_;                   // held while anything is written to the terminal
-  const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint
+  const TextScreen* screen_ = nullptr;  // the model presented, for an update or a repaint
+  UpdatePacing pacing_;                 // whether the terminal lags the model, and since when
 };
 
 }  // namespace

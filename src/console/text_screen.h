@@ -32,6 +32,9 @@ class ScreenHooks {
   // The cursor is about to leave `row` some other way: by a cursor code (11, 28-31) or because
   // the screen is cleared. The row may hold text that no line end completed.
   virtual void rowLeft(const TextScreen&, int /*row*/) {}
+  // The program works on without writing to the screen (a long report to a file): what it
+  // wrote last may be shown now rather than at the next wait.
+  virtual void working(const TextScreen&) {}
   // restoreScreen: the display goes back to the mode found at start.
   virtual void leaveTextMode(const TextScreen&) {}
   // The bell character (7) was written.
@@ -57,6 +60,8 @@ class TextScreen {
   void endLine();  // putChars of a carriage return
   void putChars(std::string_view bytes);
   void setCursorVisible(bool visible);  // shown only while a reply is typed
+  // Called now and then by work that writes nothing here, such as a report's rows.
+  void working() { hooks_.working(*this); }
   void restoreScreen();
 
   // Rows and columns count from 1.

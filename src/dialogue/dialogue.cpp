@@ -13,15 +13,19 @@ namespace {
 // Hands each row of the table to the report as the table produces it.
 class ReportRows : public RowSink {
  public:
-  ReportRows(ReportFile& report, const RunControl& control) : report_(report), control_(control) {}
+  ReportRows(ReportFile& report, TextScreen& screen, const RunControl& control)
+      : report_(report), screen_(screen), control_(control) {}
   void writeReportRow(const TableRow& row) override {
-    // A long table writes nothing on the screen, so a SIGTERM is looked for here too.
+    // A long table writes nothing on the screen, so a SIGTERM is looked for here too, and
+    // the screen is given its chance to show the last reply's line end.
     control_.checkTermination();
+    screen_.working();
     atStep(location::kReportRow, [&] { toolrate::writeReportRow(report_, row); });
   }
 
  private:
   ReportFile& report_;
+  TextScreen& screen_;
   const RunControl& control_;
 };
 
@@ -83,7 +87,7 @@ class Dialogue {
   }
 
   void runRanges() {
-    ReportRows rows(s_.report, s_.control);
+    ReportRows rows(s_.report, s_.screen, s_.control);
     for (;;) {
       showBlankLine();
       state_.segmentEndDiameter =

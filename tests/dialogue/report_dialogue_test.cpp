@@ -69,6 +69,16 @@ TEST_F(ReportDialogueTest, CompleteReportOfTwoRanges) {
   EXPECT_EQ(report(), kHeader + kFirstRange + kSecondRange);
 }
 
+// A long table writes nothing on the screen, so a display must hear of the work at each row
+// to show the last reply's line end while it runs.
+TEST_F(ReportDialogueTest, EveryRowOfAReportLetsTheDisplayCatchUp) {
+  DialogueRun run;
+  replyUpToTheTable(run, dir.file("report.txt"));
+  run.keys.replies({"0.125", "0.002", "1", "0.25", "0.004", "0"});
+  run.run();
+  EXPECT_EQ(run.hooks.workNotices, 16);
+}
+
 TEST_F(ReportDialogueTest, MaterialTypedWithACommaIsCutThere) {
   DialogueRun run;
   replyUpToTheTable(run, dir.file("report.txt"), "4140 STEEL, DRILL");

@@ -2,6 +2,7 @@
 its colours, the cursor, keys as a terminal sends them and typed ahead, the break key, smaller
 terminals and resizes, signals, and the terminal's modes put back however the run ends."""
 
+import re
 import signal
 import time
 import unittest
@@ -239,6 +240,32 @@ class SignalTest(TerminalTestCase):
                 term = self.at_first_question()
                 term.send_signal(signum)
                 self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
+
+    def test_an_end_during_a_report_on_the_screen_restores_the_terminal(self):
+        # A range to 100000 inches writes three million rows on the screen: still running
+        # when the signal comes.
+        table_row = re.compile(r"^ +\d+\.\d{3} +\d+ +\d+\.\d$")
+        cases = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
+                 ("SIGSEGV", signal.SIGSEGV)]
+        for name, signum in cases:
+            with self.subTest(name):
+                term = self.at_first_question()
+                answer(term, ["0", "1", "4140 STEEL DRILL", "SCRN:", "80", "100000", "0.002"])
+                first = term.wait_for(lambda rows: table_row.match(rows[23]), "table rows")
+                # Shown as it runs, a frame at a time, not only when the run next waits.
+                term.wait_for(lambda rows: table_row.match(rows[23]) and rows != first,
+                              "the table to move on")
+                term.send_signal(signum)
+                self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
+
+    def test_a_long_report_to_a_file_shows_the_reply_ended_while_it_runs(self):
+        term = self.at_first_question()
+        answer(term, ["0", "1", "4140 STEEL DRILL", "r.txt", "80", "100000", "0.002"])
+        term.wait_for(lambda rows: (term.workdir / "R.TXT").exists() and
+                      (term.workdir / "R.TXT").stat().st_size > 1_000_000, "rows in the file")
+        self.assertFalse(term.cursor()[2], "the cursor still shows at the reply")
+        term.send_signal(signal.SIGTERM)
+        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signal.SIGTERM)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,9 @@ class BreakTestingHooks : public ScreenHooks {
   explicit BreakTestingHooks(KeySource& keys) : keys_(keys) {}
   void bell() override { ++bells; }
   void breakTest() override { testBreak(keys_); }
+  void working(const TextScreen&) override { ++workNotices; }
   int bells = 0;
+  int workNotices = 0;  // the chances a display had to catch up while the program worked
 
  private:
   KeySource& keys_;
