@@ -49,10 +49,11 @@ class RunEndingTest(unittest.TestCase):
         self.reply(term, "0", "1", "STEEL", "report.txt", "80", "0", "0.002")
         self.assertEqual(term.wait_for_exit(), 11)
         rows = term.rows()
-        # Once on the screen, in the row after the IPR reply's new line, and once more on
+        # On the screen, in the row after the IPR reply's new line, and in the system's form on
         # standard error after the terminal is restored.
         shown = [n for n, row in enumerate(rows) if row == "Error 11  at pgm-ctr: 203"]
-        self.assertEqual(len(shown), 2, "\n".join(rows))
+        self.assertEqual(len(shown), 1, "\n".join(rows))
+        self.assertIn("toolrate: division by zero (error 11 at 203)", rows[shown[0]:])
         self.assertEqual(rows[shown[0] - 2], "Enter the IPR Associated with that Increment? 0.002")
         self.assertEqual(len(report_lines(term.workdir / "REPORT.TXT")), 4)
         self.assert_modes_kept(term)
@@ -62,7 +63,7 @@ class RunEndingTest(unittest.TestCase):
         self.reply(term, "0", "1", "STEEL", "NULL:", "1E39")
         self.assertEqual(term.wait_for_exit(), 6)
         rows = term.rows()
-        self.assertIn("Error 6  at pgm-ctr: 113", rows)
+        self.assertIn("toolrate: overflow (error 6 at 113)", rows)
         self.assertNotIn("Enter the FPM You Wish to Use? 1E39", rows, "the alternate screen stayed")
         self.assert_modes_kept(term)
 
