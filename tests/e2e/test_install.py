@@ -68,6 +68,10 @@ class InstalledProgram(unittest.TestCase):
         page = self.prefix / "share" / "man" / "man1" / "toolrate.1.gz"
         self.assertEqual(gzip.decompress(page.read_bytes()), MAN_PAGE.read_bytes())
 
+    def test_installed_program_points_to_its_installed_manual(self):
+        usage = run_tool(str(self.prefix / "bin" / "toolrate"), "--help").stdout
+        self.assertTrue(usage.endswith("\nThe whole of it: man toolrate\n"), usage)
+
     def test_installed_program_writes_report_from_replies_on_a_pipe(self):
         with tempfile.TemporaryDirectory() as workdir:
             transcript, report = run_unattended(self, self.prefix / "bin" / "toolrate", workdir)

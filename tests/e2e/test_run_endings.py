@@ -3,6 +3,7 @@ the screen and again on standard error and its code as the exit status, a reply 
 break key while rows are written, and SIGTERM in mid-dialogue. The terminal's modes are the
 same after every run as before it."""
 
+import os
 import signal
 import time
 import unittest
@@ -89,6 +90,9 @@ class RunEndingTest(unittest.TestCase):
         self.assertTrue(all(len(line) == 34 for line in lines[4:]), "an incomplete row")
         self.assertAlmostEqual(float(lines[-1][:14]), 500.0, delta=0.04)
         self.assert_modes_kept(term)
+        # Standard error is the terminal: it says where the report went.
+        report = os.path.realpath(term.workdir / "REPORT.TXT")
+        self.assertIn(f"toolrate: report written to {report}", term.rows())
 
     def test_sigterm_in_mid_dialogue_closes_the_report_and_exits_143(self):
         term = self.start()
