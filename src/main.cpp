@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   openClosedStandardDescriptors();
   checkStartUp();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand());
+  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand);
   if (!answer.runDialogue) return endWithAnswer(answer);
   RunControl control(processSignalArrivals());  // acts on what the handlers record
   installSignalHandlers();

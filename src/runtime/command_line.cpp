@@ -105,11 +105,12 @@ Parsed parse(std::span<const std::string_view> arguments) {
 }  // namespace
 
 CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
-                                    std::string_view version, std::string_view manualCommand) {
+                                    std::string_view version,
+                                    const std::function<std::string()>& manualCommand) {
   const Parsed parsed = parse(arguments);
   CommandLineAnswer answer;
   if (parsed.help) {
-    answer.output = std::string(kUsage) + std::string(manualCommand) + "\n";
+    answer.output = std::string(kUsage) + manualCommand() + "\n";
   } else if (!parsed.firstRefusal.empty()) {
     return refused(parsed.firstRefusal);
   } else if (!parsed.operands.empty()) {

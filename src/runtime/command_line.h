@@ -4,6 +4,7 @@
 // the options. Anything else is refused with status 2. Arguments in, texts and status out.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,10 +18,10 @@ struct CommandLineAnswer {
   int exitStatus = 0;
 };
 
-// `arguments` leaves out the program's own name; `manualCommand` is what the usage names for
-// reading the manual ("man toolrate").
-CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
-                                    std::string_view version,
-                                    std::string_view manualCommand = "man toolrate");
+// `arguments` leaves out the program's own name; `manualCommand` gives what the usage names
+// for reading the manual ("man toolrate"), asked only for the usage.
+CommandLineAnswer answerCommandLine(
+    std::span<const std::string_view> arguments, std::string_view version,
+    const std::function<std::string()>& manualCommand = [] { return "man toolrate"; });
 
 }  // namespace toolrate

@@ -44,7 +44,9 @@ std::string manualCommand() {
   std::error_code error;
   if (!fs::is_regular_file(page, error)) return "man toolrate";
   fs::path shown = page;
-  const fs::path relative = fs::relative(page, error);
+  // A working directory that was removed has no path: the page's own path is shown then.
+  const fs::path here = fs::current_path(error);
+  const fs::path relative = error ? fs::path() : fs::relative(page, here, error);
   if (!error && !relative.empty() && relative.native().size() < page.native().size()) {
     shown = relative;
   }

@@ -83,8 +83,9 @@ TEST(CommandLine, EachFormAndItsAnswer) {
 }
 
 TEST(CommandLine, UsageNamesWhatAFirstTimeUserNeeds) {
-  const std::string usage =
-      answerCommandLine(std::vector<std::string_view>{"-h"}, "1", "man -l docs/toolrate.1").output;
+  const std::string usage = answerCommandLine(std::vector<std::string_view>{"-h"}, "1", [] {
+                              return "man -l docs/toolrate.1";
+                            }).output;
   for (const char* needed :
        {"-h, --help", "--version", "reply", "Ctrl+\\", "Ctrl+Break", "SCRN:", "NULL:", "KYBD:",
         "LPT1:", "COM1:", "\"COM1:9600,N,8,1,CS,LF\"", "| toolrate", "Exit status"}) {
