@@ -12,7 +12,8 @@ import unittest
 from pathlib import Path
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
-JOBS = max(1, min(8, os.cpu_count() or 1))
+# The build and the package's own tests in parallel, as many jobs as the machine has cores.
+JOBS = max(1, len(os.sched_getaffinity(0)))
 
 CONTROL = """\
 Source: toolrate
