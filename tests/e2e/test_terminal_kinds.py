@@ -33,9 +33,9 @@ class TerminalKindsTest(unittest.TestCase):
         self.assertEqual({c.bg for row in term.cells() for c in row}, {BLUE})
         term.send_bytes(CTRL_BACKSLASH)
         self.assertEqual(term.wait_for_exit(), 0)
-        notice = ("toolrate: no terminal description for TERM=xterm-kitty on this machine; "
-                  "drawn as xterm-256color")
-        self.assertIn(notice, "".join(term.rows()), "the description used, after the run")
+        notice = "toolrate: no terminfo entry for TERM=xterm-kitty; drawn as xterm-256color"
+        # On one row of its own: a line on standard error stays under 80 columns.
+        self.assertIn(notice, term.rows(), "the description used, after the run")
 
     def test_a_terminal_without_an_alternate_screen_is_left_blank_with_the_cursor_at_the_top(self):
         for name in ("vt100", "linux"):
