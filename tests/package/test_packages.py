@@ -13,7 +13,10 @@ from pathlib import Path
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 # The build and the package's own tests in parallel, as many jobs as the machine has cores.
+# With few of them, the package's own test run leaves out the end-to-end tests, which
+# scripts/test has just run on the same tree, and keeps the unit tests.
 JOBS = max(1, len(os.sched_getaffinity(0)))
+PACKAGE_TEST_ARGS = "" if JOBS >= 8 else "ARGS+=--exclude-regex ARGS+=^e2e"
 
 CONTROL = """\
 Source: toolrate
@@ -45,6 +48,9 @@ export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 
 override_dh_auto_configure:
 \tdh_auto_configure -- -DTOOLRATE_STATIC_RUNTIME=OFF
+
+override_dh_auto_test:
+	dh_auto_test -- $(TOOLRATE_TEST_ARGS)
 
 override_dh_auto_install:
 \tdh_auto_install
@@ -84,7 +90,7 @@ def copy_tree(destination):
 
 
 def cmake_string(name):
-    """A one-line `set(NAME "value")` or `NAME "value" CACHE` of cmake/packaging.cmake."""
+    """The value of a one-line `set(NAME "value" ...)` in cmake/packaging.cmake."""
     text = (SOURCE_DIR / "cmake" / "packaging.cmake").read_text()
     return re.search(rf'set\({name} "([^"]*)"', text).group(1)
 
@@ -194,7 +200,8 @@ class DebianBuild(unittest.TestCase):
         tree = cls.workdir / "toolrate"
         copy_tree(tree)
         write_debian_folder(tree)
-        environment = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={JOBS}")
+        environment = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={JOBS}",
+                           TOOLRATE_TEST_ARGS=PACKAGE_TEST_ARGS)
         environment.pop("MAKEFLAGS", None)
         done = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree,
                               env=environment, capture_output=True, text=True,
