@@ -95,18 +95,32 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOOLRATE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 
-# The libraries loaded at run time, which no tool can read from the binary: libcups2 from the
-# version that has every function a print job calls, and the sound library.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0), libasound2")
+# The libraries loaded when they are first needed, which no tool can read from the binary: the
+# program runs without them (a printer then fails with error 24, a tone rings the terminal's
+# bell), so they are recommended, libcups2 from the version that has every function a print
+# job calls.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2 (>= 1.7.0), libasound2")
 # dpkg-shlibdeps (dpkg-dev, which libcups2-dev already needs) reads the libraries the binary
-# really links and the versions their packages promise, and adds them to the list. Without
-# it, the list names the packages of those libraries on Debian 12, unversioned.
+# really links and the versions their packages promise. Without it, Depends names the packages
+# of those libraries on Debian 12, unversioned.
 find_program(TOOLRATE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TOOLRATE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
-    ", libc6, libncursesw6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
+  if(NOT TOOLRATE_STATIC_RUNTIME)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libstdc++6, libgcc-s1")
+  endif()
 endif()
+
+# The source package (cpack --config CPackSourceConfig.cmake): the tree without git's folder,
+# the build folders (build*/ and this one, wherever it is) or editors' leftovers.
+# CPack reads the patterns back from a file of its own: each backslash of a pattern written
+# twice.
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\\\\\1" source_root "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\\\\\1" binary_root "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "^${source_root}/\\\\.git(/|$)" "^${source_root}/build[^/]*/"
+  "^${binary_root}/" "/_CPack_Packages/" "/__pycache__/" "~$" "\\\\.swp$")
 
 include(CPack)

@@ -1,11 +1,18 @@
 // toolrate: the speed-and-feed calculator. Answers --help and --version, picks the full-screen
 // or a line-mode front end, runs the dialogue once and turns the way the run ended into the
 // exit status.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/end_of_run.h"
+#include "app/error_line.h"
 #include "console/front_end.h"
 #include "console/front_end_choice.h"
 #include "console/line_input.h"
@@ -17,6 +24,7 @@
 #include "report/report_file.h"
 #include "report/system_devices.h"
 #include "runtime/command_line.h"
+#include "runtime/manual_location.h"
 #include "runtime/run_control.h"
 #include "runtime/signals.h"
 #include "runtime/start_up.h"
@@ -27,8 +35,21 @@ namespace {
 int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
   std::fputs(answer.error.c_str(), stderr);
   std::fputs(answer.output.c_str(), stdout);
-  // A usage that could not be written is no success.
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? answer.exitStatus : 1;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return answer.exitStatus;
+  // A usage that could not be written is no success, and says why.
+  const std::string line = toolrate::standardErrorLine("standard output", errno);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return 1;
+}
+
+// Where the report went, for a person at the terminal; a script reading standard error gets
+// silence on success.
+void tellWhereTheReportWent(const std::string& diskPath) {
+  if (diskPath.empty() || isatty(STDERR_FILENO) != 1) return;
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(diskPath, error);
+  const std::string line = "toolrate: report written to " + (error ? diskPath : path.string());
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -38,7 +59,7 @@ int main(int argc, char** argv) {
   openClosedStandardDescriptors();
   checkStartUp();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION);
+  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand);
   if (!answer.runDialogue) return endWithAnswer(answer);
   RunControl control(processSignalArrivals());  // acts on what the handlers record
   installSignalHandlers();
@@ -61,5 +82,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", notice.c_str());
   }
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
+  tellWhereTheReportWent(report.diskPath());
   return outcome.exitStatus;
 }

@@ -1,5 +1,6 @@
 #include "app/end_of_run.h"
 
+#include "app/error_line.h"
 #include "format/free_format.h"
 
 namespace toolrate {
@@ -52,13 +53,15 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   services.control.beginEndOfRun();
   RunOutcome outcome{exitStatusOf(ending), {}};
   if (ending.kind == RunEnding::Kind::Error) {
+    const RunErrorPlace place{ending.code, ending.location.value_or(0)};
     regardless(
-        [&] { outcome.errorLine = errorReportText(ending.code, ending.location.value_or(0)); });
+        [&] { outcome.errorLine = standardErrorLine(ending.subject, ending.systemError, place); });
     regardless([&] { services.tones.waitForTones(); });
     regardless([&] {
+      const std::string shown = errorReportText(place.code, place.location);
       services.screen.setColors(7, 0);
       services.screen.putChars("\r");
-      services.screen.putChars(outcome.errorLine);
+      services.screen.putChars(shown);
     });
   } else if (ending.kind == RunEnding::Kind::EndOfInput) {
     outcome.errorLine = "toolrate: input ended while a reply was awaited";

@@ -11,7 +11,9 @@ namespace toolrate {
 
 struct RunOutcome {
   int exitStatus = 0;
-  std::string errorLine;  // repeated on standard error once the terminal is restored
+  // For standard error once the terminal is restored: a run-time error's line in the system's
+  // form (the screen shows its own), or why input ended.
+  std::string errorLine;
 };
 
 // Runs the dialogue to its end and then the end-of-run path, once.

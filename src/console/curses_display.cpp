@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/bracketed_paste.h"
 #include "console/cell_style.h"
 #include "console/code_page.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 // Descriptions that modern terminals understand, for a TERM this machine has no entry for.
 constexpr const char* kFallbackDescriptions[] = {"xterm-256color", "xterm", "ansi"};
-// Bracketed paste off and on, for descriptions that do not say how but have DEC private
-// modes; and the question whether it is on, which the key decoder takes the answer to.
-constexpr std::string_view kPasteOff = "\x1b[?2004l";
-constexpr std::string_view kPasteOn = "\x1b[?2004h";
-constexpr std::string_view kPasteQuestion = "\x1b[?2004$p";
 
 // Glyphs go out as UTF-8 whatever the locale says. Only the character type is touched:
 // number text must keep the C locale's decimal point.

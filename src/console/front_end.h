@@ -83,7 +83,9 @@ std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control);
 std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control);
 // A person types at the terminal `keyboardFd` while the transcript goes elsewhere, or the
 // terminal cannot address its cursor: raw keys, the plain transcript on `transcriptFd`, and
-// the row being typed shown on the keyboard's terminal.
-std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd, RunControl& control);
+// the row being typed shown on the keyboard's terminal. `switchesPaste`: the terminal takes
+// escape sequences (its TERM is not dumb), so bracketed paste is switched off meanwhile.
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd, RunControl& control,
+                                             bool switchesPaste = false);
 
 }  // namespace toolrate

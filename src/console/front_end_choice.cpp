@@ -13,8 +13,8 @@ FrontEndKind chooseFrontEnd(bool inputIsTerminal, bool outputIsTerminal, std::st
 }
 
 std::unique_ptr<FrontEnd> openFrontEnd(RunControl& control) {
-  const char* term = std::getenv("TERM");
-  switch (chooseFrontEnd(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, term ? term : "")) {
+  const std::string_view term = std::getenv("TERM") ? std::getenv("TERM") : "";
+  switch (chooseFrontEnd(isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1, term)) {
     case FrontEndKind::Plain:
       return openPlainFrontEnd(STDIN_FILENO, STDOUT_FILENO, control);
     case FrontEndKind::Terminal:
@@ -23,7 +23,8 @@ std::unique_ptr<FrontEnd> openFrontEnd(RunControl& control) {
     case FrontEndKind::Typist:
       break;
   }
-  return openTypistFrontEnd(STDIN_FILENO, STDOUT_FILENO, control);
+  const bool takesEscapes = !term.empty() && term != "dumb";
+  return openTypistFrontEnd(STDIN_FILENO, STDOUT_FILENO, control, takesEscapes);
 }
 
 }  // namespace toolrate

@@ -8,6 +8,7 @@
 #include "console/input_wait.h"
 #include "console/pipe_key_decoder.h"
 #include "console/plain_transcript.h"
+#include "console/transcript_rows.h"
 
 namespace toolrate {
 namespace {
@@ -26,6 +27,7 @@ class PlainFrontEnd : public FrontEnd {
   // The row that the run stopped in, such as an error report, has no line end of its own.
   void leaveTextMode(const TextScreen& screen) override {
     leave(screen, screen.cursorRow(), false);
+    for (const std::string& codes : rows_.finish()) transcript_.write(codes);
   }
 
   std::optional<std::uint8_t> takeKey() override {
@@ -44,7 +46,8 @@ class PlainFrontEnd : public FrontEnd {
  private:
   void leave(const TextScreen& screen, int row, bool byLineEnd) {
     const std::string codes = transcriptCodes(screen, row);
-    if (PlainTranscript::records(codes, byLineEnd)) transcript_.write(codes);
+    const TranscriptRows::Leaving how = TranscriptRows::leavingOf(screen, byLineEnd);
+    for (const std::string& done : rows_.leave(row, codes, how)) transcript_.write(done);
   }
 
   void readInput() {
@@ -65,6 +68,7 @@ class PlainFrontEnd : public FrontEnd {
 
   int inputFd_;
   PlainTranscript transcript_;
+  TranscriptRows rows_;
   PipeKeyDecoder decoder_;
   std::deque<std::uint8_t> keys_;
   bool inputEnded_ = false;

@@ -19,12 +19,6 @@ class PlainTranscript {
   // A write that waits for room gives up on a terminating signal in `control`'s run.
   PlainTranscript(int fd, const RunControl& control) : fd_(fd), control_(control) {}
 
-  // Whether a row that the cursor leaves goes in: always after a line end, since blank rows
-  // are the dialogue's spacing; after a cursor code, a clear or the end of the run only when
-  // it holds something.
-  static bool records(std::string_view codes, bool byLineEnd) {
-    return byLineEnd || !codes.empty();
-  }
   void write(std::string_view codes);
 
  private:

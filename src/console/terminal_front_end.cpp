@@ -91,8 +91,8 @@ class TerminalFrontEnd : public FrontEnd {
 
   std::string closingNotice() const override {
     if (description_ == term_) return {};
-    return "toolrate: no terminal description for TERM=" + printable(term_) +
-           " on this machine; drawn as " + description_;
+    return "toolrate: no terminfo entry for TERM=" + printable(term_) + "; drawn as " +
+           description_;
   }
 
   // Between two of curses' updates, which are on the terminal by the time they return. A

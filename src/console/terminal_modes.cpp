@@ -78,6 +78,9 @@ void TerminalModes::restore() {
   changed_ = false;
   setCrashRestore(nullptr);
   setJobControl(nullptr, nullptr);
+  // Keys typed ahead and never taken would reach the shell as a command line: the run's
+  // input ends with the run.
+  tcflush(inputFd_, TCIFLUSH);
   if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &saved_);
 }
 

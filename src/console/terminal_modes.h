@@ -19,7 +19,7 @@ class TerminalModes {
   TerminalModes& operator=(const TerminalModes&) = delete;
 
   void enterRaw();
-  // Puts the saved modes back; safe to call twice.
+  // Discards the input not read yet and puts the saved modes back; safe to call twice.
   void restore();
   // What a crash or a stop must write besides putting the modes back: leaving the alternate screen,
   // showing the cursor. Empty while the display is the shell's.

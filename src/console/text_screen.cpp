@@ -106,7 +106,7 @@ void TextScreen::putByte(std::uint8_t byte) {
   // A full bottom row stands until something follows it; whatever follows scrolls first.
   if (pendingWrap_) {
     pendingWrap_ = false;
-    lineFeed();
+    wrap();
   }
   switch (byte) {
     case kBell:
@@ -157,8 +157,14 @@ void TextScreen::putCharacter(std::uint8_t byte) {
   } else if (row_ == kWindowRows) {
     pendingWrap_ = true;
   } else {
-    lineFeed();
+    wrap();
   }
+}
+
+void TextScreen::wrap() {
+  wrapping_ = true;
+  lineFeed();
+  wrapping_ = false;
 }
 
 void TextScreen::moveCursor(int row, int column) {

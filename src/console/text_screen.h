@@ -70,6 +70,8 @@ class TextScreen {
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   bool pendingWrap() const { return pendingWrap_; }
+  // Whether the line end being told to the hooks is a wrap out of the last column.
+  bool wrapping() const { return wrapping_; }
   std::uint8_t attribute() const { return attribute_; }
   bool cursorVisible() const { return cursorVisible_; }
 
@@ -79,6 +81,7 @@ class TextScreen {
   void putCharacter(std::uint8_t byte);
   void moveCursor(int row, int column);  // by a cursor code
   void lineFeed();  // to column 1 of the next row, scrolling on the window's last row
+  void wrap();      // the line feed after a character in the last column
   void scrollWindow();
 
   ScreenHooks& hooks_;
@@ -87,6 +90,7 @@ class TextScreen {
   int row_ = 1;
   int column_ = 1;
   bool pendingWrap_ = false;
+  bool wrapping_ = false;
   bool cursorVisible_ = false;
 };
 

@@ -12,12 +12,14 @@
 #include <chrono>
 #include <thread>
 
+#include "console/bracketed_paste.h"
 #include "console/front_end.h"
 #include "console/input_wait.h"
 #include "console/live_row.h"
 #include "console/plain_transcript.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_modes.h"
+#include "console/transcript_rows.h"
 
 namespace toolrate {
 namespace {
@@ -59,14 +61,17 @@ std::size_t unreadBytes(int fd) {
 class TypistFrontEnd : public FrontEnd {
  public:
   TypistFrontEnd(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag,
-                 RunControl& control)
+                 bool switchesPaste, RunControl& control)
       : FrontEnd(control),
         keyboardFd_(keyboardFd),
         transcriptFd_(transcriptFd),
         echoFd_(openEchoTerminal(keyboardFd)),
         doneRows_(doneRows),
-        readerMayLag_(readerMayLag) {
+        readerMayLag_(readerMayLag),
+        switchesPaste_(switchesPaste) {
     modes_.enterRaw();
+    // Asked before it is switched off, so that the answer tells how it was found.
+    if (switchesPaste_) echo(std::string(kPasteQuestion) + std::string(kPasteOff));
   }
   ~TypistFrontEnd() override {
     restoreTerminal();
@@ -81,11 +86,15 @@ class TypistFrontEnd : public FrontEnd {
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   void leaveTextMode(const TextScreen& screen) override {
     leave(screen, screen.cursorRow(), false);
+    record(rows_.finish());
     screen_ = nullptr;
   }
 
   void restoreTerminal() override {
     keys_.stop();  // what is typed from here on is the shell's
+    keys_.pump();  // the terminal's answer on bracketed paste, if it came
+    if (switchesPaste_ && keys_.bracketedPasteFound().value_or(false)) echo(std::string(kPasteOn));
+    switchesPaste_ = false;  // put back once
     modes_.restore();
   }
   // The bell rings the terminal, not the record; the player's thread writes only this byte.
@@ -107,16 +116,22 @@ class TypistFrontEnd : public FrontEnd {
   // the transcript on this terminal writes the row on a clean line.
   void leave(const TextScreen& screen, int row, bool byLineEnd) {
     const std::string codes = transcriptCodes(screen, row);
-    const bool recorded = PlainTranscript::records(codes, byLineEnd);
+    const bool recorded = TranscriptRows::records(codes, byLineEnd);
     echo(recorded && doneRows_ == DoneRows::Echo ? live_.keep(codes) : live_.erase());
-    if (!recorded) return;
-    transcript_.write(codes);
-    transcriptUnread_ = readerMayLag_;
+    record(rows_.leave(row, codes, TranscriptRows::leavingOf(screen, byLineEnd)));
+  }
+
+  void record(const std::vector<std::string>& rows) {
+    for (const std::string& codes : rows) transcript_.write(codes);
+    if (!rows.empty()) transcriptUnread_ = readerMayLag_;
   }
 
   void showLiveRow() {
     if (!screen_) return;
-    if (control().takeContinue()) live_.forget();  // the shell wrote on the terminal meanwhile
+    if (control().takeContinue()) {
+      live_.forget();  // the shell wrote on the terminal meanwhile
+      if (switchesPaste_) echo(std::string(kPasteOff));  // and may have switched it on
+    }
     if (transcriptUnread_) waitForTheReader();
     echo(live_.show(liveCodes(*screen_), terminalWidth()));
   }
@@ -146,9 +161,11 @@ class TypistFrontEnd : public FrontEnd {
   int echoFd_;
   DoneRows doneRows_;
   bool readerMayLag_;
+  bool switchesPaste_;  // bracketed paste is off while the run reads keys
   TerminalModes modes_{keyboardFd_, echoFd_};
   TerminalKeys keys_{keyboardFd_, control()};
   PlainTranscript transcript_{transcriptFd_, control()};
+  TranscriptRows rows_;
   LiveRow live_;
   const TextScreen* screen_ = nullptr;  // the model, for the row being typed
   bool transcriptUnread_ = false;       // rows went to a reader that may not have shown them
@@ -156,14 +173,15 @@ class TypistFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd,
-                                             RunControl& control) {
+std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd, RunControl& control,
+                                             bool switchesPaste) {
   struct stat output {};
   const bool toPipe =
       fstat(transcriptFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
   const bool toTerminal = isatty(transcriptFd) == 1;
   const DoneRows doneRows = toPipe || toTerminal ? DoneRows::Transcript : DoneRows::Echo;
-  return std::make_unique<TypistFrontEnd>(keyboardFd, transcriptFd, doneRows, toPipe, control);
+  return std::make_unique<TypistFrontEnd>(keyboardFd, transcriptFd, doneRows, toPipe, switchesPaste,
+                                          control);
 }
 
 }  // namespace toolrate

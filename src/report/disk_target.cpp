@@ -40,15 +40,15 @@ class DiskTarget : public ReportTarget {
     const long links = files_.linkCount(fd);  // asked while the descriptor still stands
     const int result = files_.closeFile(fd);
     if (links == 0) raiseRunError(RunError::FileNotFound);
-    if (links < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, static_cast<int>(-links)));
-    if (result < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, -result));
+    if (links < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-links));
+    if (result < 0) raiseErrnoError(FailedCall::DiskWrite, -result);
   }
 
  private:
   // One write request; whatever part of it the file system took stays in the file.
   void send(std::string_view bytes) {
     const long taken = files_.writeFile(fd_, bytes);
-    if (taken < 0) raiseRunError(errorForErrno(FailedCall::DiskWrite, static_cast<int>(-taken)));
+    if (taken < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-taken));
     if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(RunError::DiskFull);
   }
 
@@ -60,13 +60,13 @@ class DiskTarget : public ReportTarget {
 // The descriptor of a file that this run alone now holds, emptied.
 int openLocked(FileSystem& files, const std::string& path) {
   const int fd = files.openFile(path);
-  if (fd < 0) raiseRunError(errorForErrno(FailedCall::DiskCreate, -fd));
+  if (fd < 0) raiseErrnoError(FailedCall::DiskCreate, -fd);
   int result = files.lockFile(fd);
   if (result == 0) result = files.truncateFile(fd);
   if (result < 0) {
     files.closeFile(fd);
-    raiseRunError(result == -EWOULDBLOCK ? RunError::InUse
-                                         : errorForErrno(FailedCall::DiskCreate, -result));
+    if (result == -EWOULDBLOCK) raiseRunError(RunError::InUse);
+    raiseErrnoError(FailedCall::DiskCreate, -result);
   }
   return fd;
 }

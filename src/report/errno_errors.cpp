@@ -1,6 +1,9 @@
 #include "report/errno_errors.h"
 
 #include <cerrno>
+#include <utility>
+
+#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
@@ -60,6 +63,10 @@ RunError errorForErrno(FailedCall call, int errnoValue) {
       return row.serialOpen;
   }
   return OtherFailure;  // not reached: every call has its column
+}
+
+void raiseErrnoError(FailedCall call, int errnoValue, std::string subject) {
+  raiseSystemError(errorForErrno(call, errnoValue), errnoValue, std::move(subject));
 }
 
 }  // namespace toolrate

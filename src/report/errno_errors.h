@@ -3,6 +3,8 @@
 // directory, on a serial line's open a line the machine does not have.
 #pragma once
 
+#include <string>
+
 #include "runtime/error_codes.h"
 
 namespace toolrate {
@@ -15,5 +17,8 @@ enum class FailedCall {
 };
 
 RunError errorForErrno(FailedCall call, int errnoValue);
+// Ends the run with that error, the errno value (and the file or device `subject`, when not
+// empty) kept for the message on standard error.
+[[noreturn]] void raiseErrnoError(FailedCall call, int errnoValue, std::string subject = {});
 
 }  // namespace toolrate

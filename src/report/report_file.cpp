@@ -36,18 +36,27 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
   return openDiskTarget(devices.files, name.name);
 }
 
+// A device by its name without the colon and settings ("COM1"), a disk file by its path.
+std::string subjectOf(const ReportName& name) {
+  if (name.kind == ReportTargetKind::Disk) return name.name;
+  return name.name.substr(0, name.name.find(':'));
+}
+
 }  // namespace
 
 ReportFile::ReportFile(TextScreen& screen, const RunControl& control, ReportDevices devices)
     : screen_(screen), control_(control), devices_(std::move(devices)) {}
 ReportFile::~ReportFile() = default;
 
-void ReportFile::openReport(std::string_view name) {
-  target_ = openTarget(parseReportName(name), screen_, control_, devices_);
+void ReportFile::openReport(std::string_view typed) {
+  const ReportName name = parseReportName(typed);
+  subject_ = subjectOf(name);
+  onChannel([&] { target_ = openTarget(name, screen_, control_, devices_); });
+  if (name.kind == ReportTargetKind::Disk) diskPath_ = name.name;
 }
 
 void ReportFile::writeText(std::string_view text) {
-  target().write(text);
+  onChannel([&] { target().write(text); });
 }
 
 void ReportFile::writeNumber(float value) {
@@ -60,16 +69,28 @@ void ReportFile::nextZone() {
 }
 
 void ReportFile::endLine() {
-  target().endLine();
+  onChannel([&] { target().endLine(); });
 }
 
 void ReportFile::closeReport() {
   // The channel counts as closed even when closing fails and ends the run.
-  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(false);
+  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) {
+    onChannel([&] { closing->close(false); });
+  }
 }
 
 void ReportFile::closeQuietly() {
   if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(true);
+}
+
+template <class Step>
+void ReportFile::onChannel(Step&& step) {
+  try {
+    step();
+  } catch (RunEnding& ending) {
+    if (ending.kind == RunEnding::Kind::Error && ending.subject.empty()) ending.subject = subject_;
+    throw;
+  }
 }
 
 ReportTarget& ReportFile::target() {

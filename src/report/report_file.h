@@ -30,14 +30,22 @@ class ReportFile {
   // The end of a run: closes the channel if it is open and ignores a failure to close.
   void closeQuietly();
   bool isOpen() const { return target_ != nullptr; }
+  // The path of the disk file that this run's report was created as; empty when the report
+  // went to a device or was never opened.
+  const std::string& diskPath() const { return diskPath_; }
 
  private:
   ReportTarget& target();
+  // Runs `step` on the channel; a run-time error it raises names the channel's file or device.
+  template <class Step>
+  void onChannel(Step&& step);
 
   TextScreen& screen_;
   const RunControl& control_;
   ReportDevices devices_;
   std::unique_ptr<ReportTarget> target_;
+  std::string subject_;  // the file or device, for the messages on standard error
+  std::string diskPath_;
 };
 
 }  // namespace toolrate

@@ -101,7 +101,7 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
                                              const SerialSettings& settings,
                                              const RunControl& control) {
   FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (guard.fd < 0) raiseRunError(errorForErrno(FailedCall::SerialOpen, errno));
+  if (guard.fd < 0) raiseErrnoError(FailedCall::SerialOpen, errno, path);
   termios tio{};
   // A device without terminal attributes is not a serial line.
   if (tcgetattr(guard.fd, &tio) != 0) raiseRunError(RunError::DeviceUnavailable);

@@ -1,8 +1,10 @@
-// The command line. With no argument the program runs its dialogue; --help (-h) and --version
-// answer on standard output and end it; anything else is refused with status 2. Pure:
-// arguments in, texts and status out.
+// The command line, by the GNU conventions. With no argument the program runs its dialogue;
+// --help (-h) and --version answer on standard output and end it, --help winning over
+// anything else; an unambiguous abbreviation of a long option stands for it, and "--" ends
+// the options. Anything else is refused with status 2. Arguments in, texts and status out.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +18,10 @@ struct CommandLineAnswer {
   int exitStatus = 0;
 };
 
-// `arguments` leaves out the program's own name.
-CommandLineAnswer answerCommandLine(std::span<const std::string_view> arguments,
-                                    std::string_view version);
+// `arguments` leaves out the program's own name; `manualCommand` gives what the usage names
+// for reading the manual ("man toolrate"), asked only for the usage.
+CommandLineAnswer answerCommandLine(
+    std::span<const std::string_view> arguments, std::string_view version,
+    const std::function<std::string()>& manualCommand = [] { return "man toolrate"; });
 
 }  // namespace toolrate

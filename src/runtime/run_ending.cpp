@@ -1,6 +1,7 @@
 #include "runtime/run_ending.h"
 
 #include <new>
+#include <utility>
 
 namespace toolrate {
 
@@ -20,6 +21,13 @@ void raiseRunError(RunError error) {
 
 void raiseRunError(RunError error, std::uint32_t location) {
   throw RunEnding::error(error, location);
+}
+
+void raiseSystemError(RunError error, int errnoValue, std::string subject) {
+  RunEnding ending = RunEnding::error(error);
+  ending.systemError = errnoValue;
+  ending.subject = std::move(subject);
+  throw ending;
 }
 
 }  // namespace toolrate

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/error_line.h"
 #include "runtime/locations.h"
 #include "support/dialogue_harness.h"
 
@@ -57,7 +58,7 @@ TEST(ErrorReport, StandsOnAFreshRowInLightGreyOnBlackWithoutALineEnd) {
     run.screen.putChars("tail");
     const RunOutcome outcome = endRun(RunEnding::error(RunError::PathNotFound, 112), services);
     EXPECT_EQ(outcome.exitStatus, 76);
-    EXPECT_EQ(outcome.errorLine, "Error 76  at pgm-ctr: 112 ");
+    EXPECT_EQ(outcome.errorLine, "toolrate: path not found (error 76 at 112)");
     const std::string expected = "Error 76  at pgm-ctr: 112 ";
     EXPECT_EQ(run.screen.rowText(c.reportRow).substr(0, 27), expected + " ")
         << "after " << c.rowsBefore << " rows";
@@ -134,7 +135,7 @@ class FailingPauser : public Pauser {
 struct ForeignFailure {
   const char* name;
   std::function<void()> fail;
-  int code;
+  std::uint16_t code;
 };
 
 const ForeignFailure kForeignFailures[] = {
@@ -155,7 +156,8 @@ TEST(EndOfRun, AnExceptionInAStepEndsTheRunAsAnErrorThere) {
     const RunOutcome outcome = runProgram(services);  // fails at the closing tone
     const std::string line = errorReportText(failure.code, location::kClosingTone);
     EXPECT_EQ(outcome.exitStatus, failure.code);
-    EXPECT_EQ(outcome.errorLine, line);
+    EXPECT_EQ(outcome.errorLine,
+              standardErrorLine("", 0, RunErrorPlace{failure.code, location::kClosingTone}));
     EXPECT_EQ(run.screen.rowText(run.screen.cursorRow()).substr(0, line.size()), line);
     EXPECT_EQ(tones.waits, 2);
     EXPECT_FALSE(run.report.isOpen());
@@ -175,7 +177,7 @@ TEST(EndOfRun, AFailureWithinTheEndOfRunIsPassedOver) {
   run.report.openReport("NULL:");
   const RunOutcome outcome = endRun(RunEnding::error(RunError::DiskFull, 208), services);
   EXPECT_EQ(outcome.exitStatus, 61);
-  EXPECT_EQ(outcome.errorLine, "Error 61  at pgm-ctr: 208 ");
+  EXPECT_EQ(outcome.errorLine, "toolrate: disk full (error 61 at 208)");
   EXPECT_FALSE(run.report.isOpen());
   EXPECT_TRUE(run.screen.cursorVisible());
 }
@@ -190,7 +192,7 @@ TEST(EndOfRun, AnExceptionOutsideEveryStepHasNoLocation) {
     run.keys.replies({"1"});  // the information pages, and their first pause
     const RunOutcome outcome = runProgram(services);
     EXPECT_EQ(outcome.exitStatus, failure.code);
-    EXPECT_EQ(outcome.errorLine, errorReportText(failure.code, 0));
+    EXPECT_EQ(outcome.errorLine, standardErrorLine("", 0, RunErrorPlace{failure.code, 0}));
     EXPECT_TRUE(run.screen.cursorVisible());
   }
 }

@@ -1,8 +1,11 @@
-// Terminal modes that cannot be read: the run says so, and neither changes nor restores them.
+// The terminal's modes at the end of a run: input typed and not taken goes with the run, and
+// modes that cannot be read are left alone and said so.
 #include "console/terminal_modes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace toolrate {
@@ -22,6 +25,29 @@ TEST(TerminalModes, ModesThatCannotBeReadAreLeftAloneAndSaidSo) {
             "they are left as they are\n");
   close(ends[0]);
   close(ends[1]);
+}
+
+TEST(TerminalModes, RestoringDiscardsInputNotTaken) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    TerminalModes modes(slave, slave);
+    modes.enterRaw();
+    const char typedAhead[] = "80\r";
+    ASSERT_EQ(write(master, typedAhead, 3), 3);
+    int waiting = 0;
+    for (int tries = 0; tries < 1000 && waiting == 0; ++tries) {
+      ioctl(slave, FIONREAD, &waiting);
+      if (waiting == 0) usleep(1000);
+    }
+    ASSERT_EQ(waiting, 3) << "the keys never reached the terminal";
+    modes.restore();
+    ioctl(slave, FIONREAD, &waiting);
+    EXPECT_EQ(waiting, 0) << "the shell would read what the run did not take";
+  }
+  close(slave);
+  close(master);
 }
 
 }  // namespace

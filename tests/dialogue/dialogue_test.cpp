@@ -213,7 +213,7 @@ TEST_F(DialogueTest, ArithmeticFaultEndsTheRunWithTheHeaderKept) {
   run.keys.replies({"0", "0.002"});
   const RunOutcome outcome = run.run();
   EXPECT_EQ(outcome.exitStatus, 11);
-  EXPECT_EQ(outcome.errorLine.substr(0, 21), "Error 11  at pgm-ctr:");
+  EXPECT_EQ(outcome.errorLine.substr(0, 39), "toolrate: division by zero (error 11 at");
   EXPECT_EQ(reportLines().size(), 4u);
 }
 
@@ -222,7 +222,7 @@ TEST_F(DialogueTest, OversizedReplyIsError6BelowTheReply) {
   run.keys.replies({"0", "1", "STEEL", "NULL:", "1E39"});
   const RunOutcome outcome = run.run();
   EXPECT_EQ(outcome.exitStatus, 6);
-  EXPECT_EQ(outcome.errorLine, "Error 6  at pgm-ctr: 113 ");
+  EXPECT_EQ(outcome.errorLine, "toolrate: overflow (error 6 at 113)");
   // The reply's new line comes first, then the report's own carriage return.
   const int row = run.screen.cursorRow();
   EXPECT_EQ(trimmed(run.screen.rowText(row)), "Error 6  at pgm-ctr: 113");

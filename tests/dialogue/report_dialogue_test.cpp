@@ -128,14 +128,22 @@ TEST_F(ReportDialogueTest, RefusedNameEndsTheRunAtTheFileNameQuestion) {
   struct Case {
     std::string name;
     int code;
-  } cases[] = {{"", 64}, {dir.file("missing/report.txt"), 76}, {dir.file("sub"), 75}};
+    std::string errorLine;  // for standard error
+  } cases[] = {
+      {"", 64, "toolrate: bad name or setting (error 64 at 112)"},
+      {dir.file("missing/report.txt"), 76,
+       "toolrate: " + dir.file("missing/REPORT.TXT") +
+           ": No such file or directory (error 76 at 112)"},
+      {dir.file("sub"), 75, "toolrate: " + dir.file("SUB") + ": Is a directory (error 75 at 112)"},
+  };
   for (const Case& c : cases) {
     DialogueRun run;
     replyUpToTheTable(run, c.name);
     const RunOutcome outcome = run.run();
     EXPECT_EQ(outcome.exitStatus, c.code) << c.name;
-    EXPECT_EQ(outcome.errorLine, "Error " + std::to_string(c.code) + "  at pgm-ctr: 112 ")
-        << c.name;
+    EXPECT_EQ(outcome.errorLine, c.errorLine);
+    const std::string screenLine = "Error " + std::to_string(c.code) + "  at pgm-ctr: 112";
+    EXPECT_EQ(run.screen.rowText(run.screen.cursorRow()).substr(0, screenLine.size()), screenLine);
     EXPECT_FALSE(run.report.isOpen()) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
@@ -148,7 +156,7 @@ TEST_F(ReportDialogueTest, KeyboardTargetEndsTheRunAtTheFirstHeaderWrite) {
   run.keys.replies({"0.125"});
   const RunOutcome outcome = run.run();
   EXPECT_EQ(outcome.exitStatus, 54);
-  EXPECT_EQ(outcome.errorLine, "Error 54  at pgm-ctr: 115 ");
+  EXPECT_EQ(outcome.errorLine, "toolrate: KYBD: the keyboard takes no output (error 54 at 115)");
   EXPECT_FALSE(run.keys.empty());  // the diameter question was never asked
 }
 
@@ -198,7 +206,9 @@ TEST_F(ReportDialogueTest, DiskFillingUpMidTableKeepsWhatFitted) {
     replyUpToTheTable(run, dir.file("report.txt"));
     run.keys.replies({"0.125", "0.002", "0"});
     const RunOutcome outcome = run.run();
-    ::_exit(outcome.errorLine == "Error 61  at pgm-ctr: 208 " ? outcome.exitStatus : 1);
+    const std::string line =
+        "toolrate: " + dir.file("REPORT.TXT") + ": disk full (error 61 at 208)";
+    ::_exit(outcome.errorLine == line ? outcome.exitStatus : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -20,6 +20,7 @@ must draw every blank cell as a coloured space, and the second server's capture 
 
 import os
 import re
+import select
 import shlex
 import shutil
 import signal
@@ -76,6 +77,24 @@ class Cell:
 
 def binary_under_test():
     return os.environ["TOOLRATE_BINARY"]
+
+
+def read_pty_until(test, fd, seen, text, seconds=WAIT_SECONDS):
+    """What a program has written to the pty `fd` so far (after `seen`), once it holds `text`
+    (None: to the end, when the program has closed the terminal)."""
+    deadline = time.monotonic() + seconds
+    while text is None or text not in seen:
+        test.assertLess(time.monotonic(), deadline, f"waited for {text!r}: {seen!r}")
+        if not select.select([fd], [], [], 0.1)[0]:
+            continue
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:  # the program has closed the terminal
+            chunk = b""
+        if not chunk:
+            return seen
+        seen += chunk
+    return seen
 
 
 class TerminalSession:

@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -9,6 +10,11 @@ import unittest
 BINARY = os.environ["TOOLRATE_BINARY"]
 SOURCE_DIR = os.environ.get("TOOLRATE_SOURCE_DIR", "")
 TIMEOUT = 30  # seconds
+
+
+def copyright_holders():
+    licence = open(os.path.join(SOURCE_DIR, "LICENSE")).read()
+    return re.search(r"^Copyright \(c\) (.*)$", licence, re.M).group(1)
 
 
 def project_version():
@@ -23,14 +29,22 @@ class CommandLineTest(unittest.TestCase):
                                   cwd=workdir, timeout=TIMEOUT)
 
     def test_each_form(self):
-        usage = re.compile(rb"^Usage: toolrate .*man toolrate\n$", re.DOTALL)
+        usage = re.compile(rb"^Usage: toolrate .*\nThe whole of it: man -l \S*docs/toolrate\.1\n$",
+                           re.DOTALL)
+        version = re.compile(re.escape(f"toolrate {project_version()}\n".encode())
+                             + re.escape(f"Copyright (C) {copyright_holders()}\n".encode())
+                             + rb"License MIT: <https://opensource.org/licenses/MIT>\n")
+        try_help = b"\nTry 'toolrate --help' for more information.\n"
         cases = [
             ("--help", ["--help"], 0, usage, b""),
             ("-h", ["-h"], 0, usage, b""),
-            ("--version", ["--version"], 0,
-             re.compile(re.escape(f"toolrate {project_version()}\n".encode()) + b"$"), b""),
+            ("--help wins", ["--version", "--colour", "--help"], 0, usage, b""),
+            ("--version", ["--version"], 0, version, b""),
+            ("an abbreviation", ["--vers"], 0, version, b""),
+            ("-- ends the options", ["--", "--help"], 2, re.compile(b"^$"),
+             b"toolrate: unexpected argument '--help'" + try_help),
             ("unknown option", ["--colour"], 2, re.compile(b"^$"),
-             b"toolrate: unknown argument '--colour' (toolrate --help shows the usage)\n"),
+             b"toolrate: unrecognized option '--colour'" + try_help),
             ("no argument", [], 1,
              re.compile(b"^Type \\[1\\] for Program Information and Help\n"), None),
         ]
@@ -42,11 +56,37 @@ class CommandLineTest(unittest.TestCase):
                 if error is not None:
                     self.assertEqual(run.stderr, error)
 
+    def test_answers_stay_within_79_columns(self):
+        for arguments in (["--help"], ["--version"], ["--bogus"]):
+            with self.subTest(arguments[0]):
+                run = self.run_with(arguments)
+                for line in (run.stdout + run.stderr).decode().splitlines():
+                    self.assertLess(len(line), 80, line)
+
+    def test_a_usage_that_cannot_be_written_is_a_message_and_status_1(self):
+        with open("/dev/full", "wb") as full:
+            run = subprocess.run([BINARY, "--help"], stdout=full, stderr=subprocess.PIPE,
+                                 timeout=TIMEOUT)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, b"toolrate: standard output: No space left on device\n")
+
+    def test_help2man_makes_a_page_with_options(self):
+        if not shutil.which("help2man"):
+            self.skipTest("help2man is not installed")
+        page = subprocess.run(["help2man", "--no-info", BINARY], capture_output=True,
+                              text=True, timeout=TIMEOUT)
+        self.assertEqual(page.returncode, 0, page.stderr)
+        options = page.stdout.split("\n.SH OPTIONS\n", 1)
+        self.assertEqual(len(options), 2, page.stdout)
+        self.assertIn(r"\fB\-\-version\fR", options[1].split("\n.SH ", 1)[0])
+
     def test_no_argument_runs_the_whole_dialogue(self):
-        replies = b"0\n1\nSTEEL\nNULL:\n80\n.125\n.002\n0\n"
+        replies = b"0\n1\nSTEEL\nreport.txt\n80\n.125\n.002\n0\n"
         run = self.run_with([], replies)
         self.assertEqual(run.returncode, 0, f"stderr: {run.stderr!r}")
         self.assertIn(b"If You are Done Type [0] to Quit or [1] to cont.? 0", run.stdout)
+        # Standard error is no terminal: a script gets silence on success.
+        self.assertEqual(run.stderr, b"")
 
 
 if __name__ == "__main__":

@@ -43,7 +43,7 @@ class EndlessRangeTest(unittest.TestCase):
 
     def assert_error_6(self, run):
         self.assertEqual(run.returncode, 6, run.stderr)
-        self.assertEqual(run.stderr, ERROR_LINE + b" \n")
+        self.assertEqual(run.stderr, b"toolrate: overflow (error 6 at 209)\n")
         self.assertIn(ERROR_LINE, run.stdout.splitlines()[-1])
 
     def test_range_beyond_2_to_the_19_inches_to_nowhere(self):

@@ -134,7 +134,7 @@ class FileSystemFullTest(FaultTestCase):
         full, _ = complete_reference(self.workdir)
         program = self.start(table_replies(str(mount_point / "r.txt")))
         self.assertEqual(self.finish(program), 61)
-        self.assertIn(b"Error 61  at pgm-ctr:", program.stderr.read())
+        self.assertIn(b" (error 61 at ", program.stderr.read())
         content = (mount_point / "R.TXT").read_bytes()
         self.assertGreater(len(content), len(full) // 100)
         self.assertTrue(full.startswith(content), "the file is not the start of the report")
@@ -155,7 +155,7 @@ class ReportDirectoryRemovedTest(FaultTestCase):
         shutil.rmtree(directory)
         status = self.finish(program, replies("0.125", "0.002", "1", "0.25", "0.004", "0"))
         self.assertEqual(status, 53)
-        self.assertIn(b"Error 53  at pgm-ctr: 405 ", program.stderr.read())
+        self.assertIn(b" (error 53 at 405)\n", program.stderr.read())
         self.assertFalse(directory.exists())
         self.assertEqual(os.listdir(self.workdir), [])
 
@@ -166,7 +166,7 @@ class ReportDirectoryRemovedTest(FaultTestCase):
         directory.rmdir()
         status = self.finish(program, replies("r.txt", FPM, "0.125", "0.002", "0"))
         self.assertEqual(status, 76)
-        self.assertIn(b"Error 76  at pgm-ctr:", program.stderr.read())
+        self.assertIn(b" (error 76 at ", program.stderr.read())
         self.assertEqual(os.listdir(self.workdir), [])
 
 

@@ -68,6 +68,10 @@ class InstalledProgram(unittest.TestCase):
         page = self.prefix / "share" / "man" / "man1" / "toolrate.1.gz"
         self.assertEqual(gzip.decompress(page.read_bytes()), MAN_PAGE.read_bytes())
 
+    def test_installed_program_points_to_its_installed_manual(self):
+        usage = run_tool(str(self.prefix / "bin" / "toolrate"), "--help").stdout
+        self.assertTrue(usage.endswith("\nThe whole of it: man toolrate\n"), usage)
+
     def test_installed_program_writes_report_from_replies_on_a_pipe(self):
         with tempfile.TemporaryDirectory() as workdir:
             transcript, report = run_unattended(self, self.prefix / "bin" / "toolrate", workdir)
@@ -221,15 +225,18 @@ class DebianPackage(unittest.TestCase):
         self.assertRegex(self.field("Maintainer"), r"^.+ <[^>]+@[^>]+>$")
         self.assertTrue(self.field("Description").startswith("speed-and-feed calculator"))
 
-    def test_depends_on_the_package_of_every_library_linked_or_loaded(self):
-        declared = depends_names(self.field("Depends"))
+    def test_depends_on_what_is_linked_and_recommends_what_is_loaded(self):
         binary = self.root / "usr" / "bin" / "toolrate"
-        for name, path in (linked_libraries(binary) | loaded_libraries()).items():
-            with self.subTest(library=name):
-                self.assertIsNotNone(path, f"the loader finds no {name}")
-                owner = package_of(path)
-                self.assertIsNotNone(owner, f"no package owns {path}")
-                self.assertIn(owner, declared)
+        fields = [("Depends", linked_libraries(binary)), ("Recommends", loaded_libraries())]
+        for field, libraries in fields:
+            declared = depends_names(self.field(field))
+            for name, path in libraries.items():
+                with self.subTest(field=field, library=name):
+                    self.assertIsNotNone(path, f"the loader finds no {name}")
+                    owner = package_of(path)
+                    self.assertIsNotNone(owner, f"no package owns {path}")
+                    self.assertIn(owner, declared)
+        self.assertNotRegex(self.field("Depends"), r"libcups|libasound")
 
     def test_packaged_program_writes_report_from_replies_on_a_pipe(self):
         with tempfile.TemporaryDirectory() as workdir:

@@ -92,6 +92,23 @@ class PlainFrontEndTest(unittest.TestCase):
         self.assertIn(material, lines)
         self.assertEqual(lines[lines.index(material) + 1], "Z")
 
+    def test_backspace_across_a_wrapped_reply_leaves_each_row_once(self):
+        # 31 characters fill the material row to column 80; two Backspaces take the cursor
+        # back up into it.
+        cases = [
+            ("back across the wrap", b"x" * 31 + b"\b\bX", "x" * 29 + "X", []),
+            ("wrapped and kept", b"x" * 33, "x" * 31, ["xx"]),
+        ]
+        question = "Enter the Material Name and Machining Operation? "
+        for name, reply, row, below in cases:
+            with self.subTest(name):
+                run, _ = self.run_with(b"0\n1\n" + reply + b"\nNULL:\n")
+                lines = run.stdout.decode("utf-8").splitlines()
+                rows = [line for line in lines if line.startswith(question)]
+                self.assertEqual(rows, [question + row], run.stdout)
+                at = lines.index(question + row)
+                self.assertEqual(lines[at + 1:at + 2 + len(below)], below + [""])
+
     def test_reader_that_stops_early_leaves_the_run_to_finish(self):
         workdir = tempfile.TemporaryDirectory(prefix="toolrate-plain-")
         self.addCleanup(workdir.cleanup)

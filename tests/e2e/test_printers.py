@@ -74,7 +74,7 @@ class DefaultDestinationTest(ServerTest):
         # A second range ending where the first ended divides by zero steps.
         result = self.print_report(replies("LPT1:", "0.125", "0.002", "1", "0.125", "0.004"),
                                    status=11)
-        self.assertIn(b"Error 11 ", result.stderr)
+        self.assertIn(b"toolrate: division by zero (error 11 at 203)\n", result.stderr)
         self.assertEqual(self.cups.next_job("OFFICE"), HEADER + FIRST_RANGE)
 
     def test_lpt2_prints_on_its_own_queue(self):
@@ -83,7 +83,7 @@ class DefaultDestinationTest(ServerTest):
 
     def test_queue_that_refuses_jobs_is_57(self):
         result = self.print_report(replies("LPT3:", "0.125", "0.002", "0"), status=57)
-        self.assertIn(b"Error 57  at pgm-ctr: 115 ", result.stderr)  # the header's first write
+        self.assertIn(b" (error 57 at 115)\n", result.stderr)  # the header's first write
 
 
 class NamedDestinationTest(ServerTest):
@@ -98,7 +98,7 @@ class NamedDestinationTest(ServerTest):
         result = self.print_report(replies("LPT3:", "0.125", "0.002", "0"), status=24)
         self.assertIn(FPM_QUESTION, result.stdout)
         self.assertIn(b"Error 24  at pgm-ctr: 115", result.stdout)
-        self.assertIn(b"Error 24  at pgm-ctr: 115 ", result.stderr)
+        self.assertIn(b" (error 24 at 115)\n", result.stderr)
 
 
 class OpenJobTest(unittest.TestCase):
@@ -133,7 +133,7 @@ class OpenJobTest(unittest.TestCase):
         self.cups.kill()
         _, errors = program.communicate(b"0.125\n0.002\n0\n", timeout=RUN_TIMEOUT)
         self.assertEqual(program.returncode, 57, errors)
-        self.assertIn(b"Error 57  at pgm-ctr: 208 ", errors)  # the first row's first write
+        self.assertIn(b" (error 57 at 208)\n", errors)  # the first row's first write
 
     def test_server_dying_before_the_last_reply_is_57_at_the_close(self):
         # Every row reached the server, but the job it was making is gone.
@@ -142,7 +142,7 @@ class OpenJobTest(unittest.TestCase):
         self.cups.kill()
         _, errors = program.communicate(b"0\n", timeout=RUN_TIMEOUT)
         self.assertEqual(program.returncode, 57, errors)
-        self.assertIn(b"Error 57  at pgm-ctr: 405 ", errors)
+        self.assertIn(b" (error 57 at 405)\n", errors)
 
 
     def test_server_that_stops_answering_is_57_at_the_close_within_seconds(self):
@@ -152,7 +152,7 @@ class OpenJobTest(unittest.TestCase):
         started = time.monotonic()
         _, errors = program.communicate(b"0\n", timeout=RUN_TIMEOUT)
         self.assertEqual(program.returncode, 57, errors)
-        self.assertIn(b"Error 57  at pgm-ctr: 405 ", errors)
+        self.assertIn(b" (error 57 at 405)\n", errors)
         self.assertLess(time.monotonic() - started, 30, "libcups' own minute, not our limit")
 
     def test_sigterm_while_the_server_does_not_answer_ends_the_run_with_143(self):
@@ -179,7 +179,7 @@ class NoServerTest(unittest.TestCase):
                 self.assertIn(FPM_QUESTION, result.stdout)
                 self.assertTrue(result.stdout.rstrip().endswith(b"Error 24  at pgm-ctr: 115"),
                                 result.stdout[-200:])
-                self.assertIn(b"Error 24  at pgm-ctr: 115 ", result.stderr)
+                self.assertIn(b" (error 24 at 115)\n", result.stderr)
 
     def test_print_library_that_cannot_be_loaded_is_24(self):
         # A library of the right name without any of the print functions in it.
@@ -194,7 +194,7 @@ class NoServerTest(unittest.TestCase):
             env = {**os.environ, "LD_LIBRARY_PATH": folder}
             result = run_program(replies("LPT1:", "0.125", "0.002", "0"), env)
         self.assertEqual(result.returncode, 24, result.stderr)
-        self.assertIn(b"Error 24  at pgm-ctr: 115 ", result.stderr)
+        self.assertIn(b" (error 24 at 115)\n", result.stderr)
 
 
 if __name__ == "__main__":

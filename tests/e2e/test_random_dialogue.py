@@ -220,7 +220,7 @@ def outcome_problems(done, workdir, with_break):
     problems = []
     if status not in {0, 1} | ERROR_CODES:
         problems.append(f"exit status {status}; stderr: {done.stderr[-2000:]!r}")
-    if status in ERROR_CODES and f"Error {status}  at pgm-ctr:".encode() not in done.stderr:
+    if status in ERROR_CODES and f" (error {status} at ".encode() not in done.stderr:
         problems.append(f"exit status {status} without its error line: {done.stderr[-500:]!r}")
     try:
         done.stdout.decode("utf-8")

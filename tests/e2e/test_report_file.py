@@ -105,7 +105,7 @@ class ReportFileTest(InWorkDirectory):
 
         result = self.run_program(replies("0.125", "0.002", "0"), preexec_fn=small_disk)
         self.assertEqual(result.returncode, 61, result.stderr)
-        self.assertIn(b"Error 61  at pgm-ctr: 208 ", result.stderr)
+        self.assertIn(b" (error 61 at 208)\n", result.stderr)
         self.assertEqual(self.report.read_bytes(), (HEADER + FIRST_RANGE)[:limit])
 
     def test_killed_mid_table_keeps_every_complete_operation(self):
@@ -180,7 +180,7 @@ class ReportLockTest(InWorkDirectory):
 
         second = self.run_program(replies("0.25", "0.004", "0"))
         self.assertEqual(second.returncode, 55, second.stderr)
-        self.assertIn(b"Error 55  at pgm-ctr: 112 ", second.stderr)
+        self.assertIn(b" (error 55 at 112)\n", second.stderr)
         self.assertEqual(self.report.read_bytes(), HEADER + FIRST_RANGE)
 
         self.assertEqual(self.finish(first, b"1\n0.25\n0.004\n0\n"), 0)
@@ -191,7 +191,7 @@ class ReportLockTest(InWorkDirectory):
         self.wait_for_report(HEADER + FIRST_RANGE, program)
         self.report.unlink()
         self.assertEqual(self.finish(program, b"0\n"), 53)
-        self.assertIn(b"Error 53  at pgm-ctr: 405 ", program.stderr.read())
+        self.assertIn(b" (error 53 at 405)\n", program.stderr.read())
         self.assertEqual(os.listdir(self.workdir), [])
 
 

@@ -3,6 +3,7 @@ the screen and again on standard error and its code as the exit status, a reply 
 break key while rows are written, and SIGTERM in mid-dialogue. The terminal's modes are the
 same after every run as before it."""
 
+import os
 import signal
 import time
 import unittest
@@ -49,10 +50,11 @@ class RunEndingTest(unittest.TestCase):
         self.reply(term, "0", "1", "STEEL", "report.txt", "80", "0", "0.002")
         self.assertEqual(term.wait_for_exit(), 11)
         rows = term.rows()
-        # Once on the screen, in the row after the IPR reply's new line, and once more on
+        # On the screen, in the row after the IPR reply's new line, and in the system's form on
         # standard error after the terminal is restored.
         shown = [n for n, row in enumerate(rows) if row == "Error 11  at pgm-ctr: 203"]
-        self.assertEqual(len(shown), 2, "\n".join(rows))
+        self.assertEqual(len(shown), 1, "\n".join(rows))
+        self.assertIn("toolrate: division by zero (error 11 at 203)", rows[shown[0]:])
         self.assertEqual(rows[shown[0] - 2], "Enter the IPR Associated with that Increment? 0.002")
         self.assertEqual(len(report_lines(term.workdir / "REPORT.TXT")), 4)
         self.assert_modes_kept(term)
@@ -62,7 +64,7 @@ class RunEndingTest(unittest.TestCase):
         self.reply(term, "0", "1", "STEEL", "NULL:", "1E39")
         self.assertEqual(term.wait_for_exit(), 6)
         rows = term.rows()
-        self.assertIn("Error 6  at pgm-ctr: 113", rows)
+        self.assertIn("toolrate: overflow (error 6 at 113)", rows)
         self.assertNotIn("Enter the FPM You Wish to Use? 1E39", rows, "the alternate screen stayed")
         self.assert_modes_kept(term)
 
@@ -88,6 +90,9 @@ class RunEndingTest(unittest.TestCase):
         self.assertTrue(all(len(line) == 34 for line in lines[4:]), "an incomplete row")
         self.assertAlmostEqual(float(lines[-1][:14]), 500.0, delta=0.04)
         self.assert_modes_kept(term)
+        # Standard error is the terminal: it says where the report went.
+        report = os.path.realpath(term.workdir / "REPORT.TXT")
+        self.assertIn(f"toolrate: report written to {report}", term.rows())
 
     def test_sigterm_in_mid_dialogue_closes_the_report_and_exits_143(self):
         term = self.start()

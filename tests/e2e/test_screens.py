@@ -174,8 +174,9 @@ class TerminalScreensTest(unittest.TestCase):
         self.assertEqual({cell.fg for row in cells for cell in row if cell.char != " "}, {fg}, what)
 
     def test_pages_then_dialogue_then_closing_screen(self):
-        # The closing screen stays readable once the run has ended.
-        term = TerminalSession(self, alternate_screen=False)
+        # The closing screen stays readable once the run has ended; standard error goes to a
+        # file, so that the line saying where the report went does not scroll it.
+        term = TerminalSession(self, alternate_screen=False, before="exec 2>stderr.txt")
         self.addCleanup(term.close)
         term.wait_for_row(3, "Type [0] To continue with the program?")
         term.type("1")

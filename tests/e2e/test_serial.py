@@ -113,15 +113,18 @@ class SerialTest(unittest.TestCase):
 
     def test_failures_to_open_the_line(self):
         cases = [
-            ("bad setting", "COM1:9600,X", {"ttyS0": self.line}, 64),
-            ("missing line", "COM1:", {}, 68),
-            ("only the other line there", "COM2:", {"ttyS0": self.line}, 68),
+            ("bad setting", "COM1:9600,X", {"ttyS0": self.line}, 64,
+             rb"toolrate: COM1: bad name or setting \(error 64 at 112\)\n"),
+            ("missing line", "COM1:", {}, 68,
+             rb"toolrate: /\S*: No such file or directory \(error 68 at 112\)\n"),
+            ("only the other line there", "COM2:", {"ttyS0": self.line}, 68,
+             rb"toolrate: /\S*: No such file or directory \(error 68 at 112\)\n"),
         ]
-        for what, name, lines, code in cases:
+        for what, name, lines, code, line in cases:
             with self.subTest(what):
                 result = self.run_program(replies(name, *ONE_RANGE), lines)
                 self.assertEqual(result.returncode, code, result.stderr)
-                self.assertIn(f"Error {code}  at pgm-ctr: 112 ".encode(), result.stderr)
+                self.assertRegex(result.stderr, line)
         self.assertEqual(self.received(), b"")
 
     def test_line_held_by_another_process_is_55(self):
@@ -130,7 +133,7 @@ class SerialTest(unittest.TestCase):
         fcntl.flock(holder, fcntl.LOCK_EX | fcntl.LOCK_NB)
         result = self.run_program(replies("COM1:9600,N,8,1", *ONE_RANGE), {"ttyS0": self.line})
         self.assertEqual(result.returncode, 55, result.stderr)
-        self.assertIn(b"Error 55  at pgm-ctr: 112 ", result.stderr)
+        self.assertIn(b" (error 55 at 112)\n", result.stderr)
         self.assertEqual(self.received(), b"")
 
 

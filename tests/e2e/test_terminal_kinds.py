@@ -4,14 +4,12 @@ terminal left with bracketed paste on."""
 
 import os
 import pty
-import select
 import subprocess
 import tempfile
-import time
 import unittest
 
 from terminal_session import (BLUE, CTRL_BACKSLASH, FIRST_PROMPT, GREY, MATERIAL_PROMPT, OPENING,
-                              RPM_PROMPT, TerminalSession, binary_under_test)
+                              RPM_PROMPT, TerminalSession, binary_under_test, read_pty_until)
 
 
 
@@ -35,9 +33,9 @@ class TerminalKindsTest(unittest.TestCase):
         self.assertEqual({c.bg for row in term.cells() for c in row}, {BLUE})
         term.send_bytes(CTRL_BACKSLASH)
         self.assertEqual(term.wait_for_exit(), 0)
-        notice = ("toolrate: no terminal description for TERM=xterm-kitty on this machine; "
-                  "drawn as xterm-256color")
-        self.assertIn(notice, "".join(term.rows()), "the description used, after the run")
+        notice = "toolrate: no terminfo entry for TERM=xterm-kitty; drawn as xterm-256color"
+        # On one row of its own: a line on standard error stays under 80 columns.
+        self.assertIn(notice, term.rows(), "the description used, after the run")
 
     def test_a_terminal_without_an_alternate_screen_is_left_blank_with_the_cursor_at_the_top(self):
         for name in ("vt100", "linux"):
@@ -105,21 +103,8 @@ class PasteModeAnswerTest(unittest.TestCase):
         os.close(leader)
         return written
 
-    def read_until(self, fd, seen, text, seconds=10):
-        """What the program has written so far, once it holds `text` (None: to the end)."""
-        deadline = time.monotonic() + seconds
-        while text is None or text not in seen:
-            self.assertLess(time.monotonic(), deadline, f"waited for {text!r}: {seen!r}")
-            if not select.select([fd], [], [], 0.1)[0]:
-                continue
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:  # the program has closed the terminal
-                chunk = b""
-            if not chunk:
-                return seen
-            seen += chunk
-        return seen
+    def read_until(self, fd, seen, text):
+        return read_pty_until(self, fd, seen, text)
 
     def test_bracketed_paste_is_put_back_as_the_terminal_said_it_was(self):
         cases = [("found on", b"\x1b[?2004;1$y", True),

@@ -4,12 +4,13 @@ awaited, each reply is seen once, the keys are decoded as on the full screen, an
 output receives the same plain transcript as a piped run."""
 
 import os
+import pty
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
-from terminal_session import TerminalSession, binary_under_test
+from terminal_session import TerminalSession, binary_under_test, read_pty_until
 
 FIRST_PROMPT = "Type [0] To continue with the program?"
 RPM_PROMPT = "Machine RPM Range 0-6000 Type [0]?"
@@ -20,6 +21,9 @@ CTRL_BACKSLASH = b"\x1c"
 MATERIAL_KEYS = [("type", "Stähl"), ("press", "C-c")]
 LATER_REPLIES = ["LOG.TXT", "80", ".125", ".002", "0"]
 MATERIAL_BYTES = b"St\x84hl\x03"  # code page 437
+PASTE_QUESTION = b"\x1b[?2004$p"
+PASTE_OFF = b"\x1b[?2004l"
+PASTE_ON = b"\x1b[?2004h"
 
 
 class TypistTest(unittest.TestCase):
@@ -74,7 +78,9 @@ class TypistTest(unittest.TestCase):
         self.assertEqual(self.toolrate_status(term), 0)
 
         rows = term.rows()
-        for line in [FIRST_PROMPT + " 0", RPM_PROMPT + " 1", DONE_PROMPT + " 0"]:
+        # The first question has scrolled away under the line that says where the report went.
+        report = os.path.realpath(term.workdir / "LOG.TXT")
+        for line in [RPM_PROMPT + " 1", DONE_PROMPT + " 0", f"toolrate: report written to {report}"]:
             self.assert_shown_once(rows, line)
         replies = "\n".join(["0", "1", "Stähl\x03"] + LATER_REPLIES + [""]).encode()
         self.assertEqual((term.workdir / "log").read_bytes(), self.piped_transcript(replies))
@@ -112,6 +118,56 @@ class TypistTest(unittest.TestCase):
             f"Type [1] for Program Information and Help\n\n{FIRST_PROMPT} 0\n\n"), log)
         self.assertNotIn("\x1b", log)
         self.assertTrue(log.endswith(RPM_PROMPT + "\n"), log)
+
+    def test_pasted_reply_arrives_as_typed_keys_when_bracketed_paste_was_left_on(self):
+        term = self.start(r"printf '\033[?2004h'; " '"$TOOLRATE" | tee log')
+        term.wait_for_row(3, FIRST_PROMPT)
+        for reply in ["0", "1", "STEEL", "report.txt"]:
+            self.answer(term, reply)
+        term.wait_for(lambda rows: any(row.startswith("Enter the FPM") for row in rows),
+                      "the FPM question")
+        term.paste("80")
+        term.press("Enter")
+        for reply in [".125", ".002", "0"]:
+            self.answer(term, reply)
+        term.wait_for_exit()
+        header = (term.workdir / "REPORT.TXT").read_bytes().split(b"\r\n")[0]
+        self.assertTrue(header.endswith(b"FPM =  80 "), header)
+
+
+class TypistPasteModeTest(unittest.TestCase):
+    """A pty plays the terminal, with standard output a pipe: it answers the question whether
+    bracketed paste is on as told, and the test reads what the program wrote to it."""
+
+    def run_answering(self, term, answer):
+        leader, follower = pty.openpty()
+        self.addCleanup(os.close, leader)
+        with tempfile.TemporaryDirectory(prefix="toolrate-paste-") as workdir:
+            program = subprocess.Popen(
+                [binary_under_test()], stdin=follower, stdout=subprocess.PIPE,
+                stderr=follower, cwd=workdir, start_new_session=True,
+                env=dict(os.environ, TERM=term, LANG="C.UTF-8"))
+            os.close(follower)
+            self.addCleanup(program.kill)
+            written = read_pty_until(self, leader, b"", FIRST_PROMPT.encode())
+            if answer:
+                os.write(leader, answer)
+            os.write(leader, CTRL_BACKSLASH)
+            written = read_pty_until(self, leader, written, None)
+            program.communicate(timeout=10)
+            self.assertEqual(program.returncode, 0)
+        return written
+
+    def test_bracketed_paste_is_off_while_keys_are_read_and_put_back_as_found(self):
+        cases = [("found on", "xterm-256color", b"\x1b[?2004;1$y", True, True),
+                 ("found off", "xterm-256color", b"\x1b[?2004;2$y", True, False),
+                 ("a dumb terminal takes no escape sequences", "dumb", b"", False, False)]
+        for name, term, answer, switched, back_on in cases:
+            with self.subTest(name):
+                written = self.run_answering(term, answer)
+                self.assertEqual(written.startswith(PASTE_QUESTION + PASTE_OFF), switched,
+                                 written[:40])
+                self.assertEqual(PASTE_ON in written, back_on)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ static_assert(ascending(), "each error once, in the order of the manual page");
 
 // The numbers that the manual page's ERRORS section sets in bold, one a paragraph.
 std::set<int> manualErrorNumbers() {
-  const auto manual = std::filesystem::path(__FILE__).parent_path() / "../../docs/toolrate.1";
+  const std::filesystem::path manual = TOOLRATE_MANUAL_PAGE;
   std::ifstream in(manual);
   EXPECT_TRUE(in) << "cannot read " << manual;
   const std::regex heading(R"(^\.SH\s+(.*)$)");
