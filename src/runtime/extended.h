@@ -19,7 +19,7 @@
 
 namespace toolrate {
 
-#if !defined(TOOLRATE_SOFTWARE_EXTENDED) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #define TOOLRATE_HARDWARE_EXTENDED 1
 
 class HardwareExtended {
@@ -80,6 +80,10 @@ class HardwareExtended {
   std::int64_t toInteger() const { return static_cast<std::int64_t>(value_); }
 
   bool isNaN() const { return std::isnan(value_); }
+
+  // The processor's own value, for the tests that hold the software one against it.
+  static HardwareExtended fromLongDouble(long double value) { return {value, Raw{}}; }
+  long double toLongDouble() const { return value_; }
 
  private:
   struct Raw {};
@@ -190,7 +194,7 @@ class SoftwareExtended {
   bool negative_ = false;
 };
 
-#ifdef TOOLRATE_HARDWARE_EXTENDED
+#if defined(TOOLRATE_HARDWARE_EXTENDED) && !defined(TOOLRATE_SOFTWARE_EXTENDED)
 using Extended = HardwareExtended;
 #else
 using Extended = SoftwareExtended;
