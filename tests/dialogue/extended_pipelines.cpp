@@ -11,6 +11,7 @@
 #include "console/tone_player.h"
 #include "dialogue/cutting_table.h"
 #include "dialogue/information_screens.h"
+#include "runtime/extended.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -59,11 +60,12 @@ class Draws {
     state_ = state_ * 6364136223846793005u + 1442695040888963407u;
     return static_cast<std::uint32_t>(state_ >> 33);
   }
-  // A decimal reply of `places` places below `limit`, as a float, as the reader would make it.
+  // A decimal number of `places` places below `limit`, as a float. The cases' arithmetic is
+  // done in Extended too: float and double arithmetic on i386 keeps excess bits.
   float reply(std::uint32_t limit, int places) {
     std::uint32_t scale = 1;
     for (int i = 0; i < places; ++i) scale *= 10;
-    return static_cast<float>(static_cast<double>(next() % (limit * scale)) / scale);
+    return (Extended(next() % (limit * scale)) / Extended(scale)).toSingle();
   }
 
  private:
@@ -76,7 +78,7 @@ void writeTable(int number, Draws& draws) {
   RunState state;
   state.fineStep = 0.015625f;
   state.diameter = state.fineStep;
-  state.surfaceSpeed = draws.reply(2000, 1) + 1;
+  state.surfaceSpeed = (Extended(draws.reply(2000, 1)) + 1).toSingle();
   state.maxRpm = draws.next() % 2 == 0 ? 4000 : 6000;
   Digest digest;
   DigestRows rows(state, digest);
@@ -84,9 +86,9 @@ void writeTable(int number, Draws& draws) {
   float end = 0;
   try {
     for (int range = 0; range < ranges; ++range) {
-      end += draws.reply(1, 4) + 0.05f;
+      end = (Extended(end) + draws.reply(1, 4) + 0.05f).toSingle();
       state.segmentEndDiameter = end;
-      state.segmentEndFeed = draws.reply(1, 4) / 10;
+      state.segmentEndFeed = (Extended(draws.reply(1, 4)) / 10).toSingle();
       runRange(state, rows);
       prepareNextRange(state);
     }
