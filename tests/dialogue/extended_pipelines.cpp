@@ -2,7 +2,7 @@
 // per case with a digest of the values' bits: the rows of long cutting tables across the
 // 1-inch step change, the random sequence with the closing tone's frequencies, and the
 // tones' lengths and timing. Two builds, or two processors, that agree give the same output,
-// byte for byte; scripts/test compares the builds with `cmp`.
+// byte for byte: scripts/compare-builds holds one build against another with it.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -92,12 +92,12 @@ void writeTable(int number, Draws& draws) {
       runRange(state, rows);
       prepareNextRange(state);
     }
-    std::printf("table %d: %llu rows %016llx\n", number,
-                static_cast<unsigned long long>(rows.rows),
+    std::printf("table %d: %llu rows %016llx\n", number, static_cast<unsigned long long>(rows.rows),
                 static_cast<unsigned long long>(digest.value()));
   } catch (const RunEnding& ending) {
     std::printf("table %d: ends with %u at %u after %llu rows %016llx\n", number,
-                static_cast<unsigned>(ending.code), static_cast<unsigned>(ending.location.value_or(0)),
+                static_cast<unsigned>(ending.code),
+                static_cast<unsigned>(ending.location.value_or(0)),
                 static_cast<unsigned long long>(rows.rows),
                 static_cast<unsigned long long>(digest.value()));
   }
