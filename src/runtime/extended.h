@@ -60,17 +60,8 @@ class HardwareExtended {
   friend bool operator>=(HardwareExtended a, HardwareExtended b) { return a.value_ >= b.value_; }
 
   // The nearest float, ties to even; an infinity beyond the float's range.
-  float toSingle() const {
-    if constexpr (FLT_EVAL_METHOD != 0) {
-      // Where float arithmetic is kept in x87 registers (i386), only a store to memory is
-      // sure to round to a float.
-      const volatile float stored = static_cast<float>(value_);
-      return stored;
-    } else {
-      return static_cast<float>(value_);
-    }
-  }
-  double toDouble() const { return static_cast<double>(value_); }
+  float toSingle() const { return narrowed<float>(); }
+  double toDouble() const { return narrowed<double>(); }
 
   // The whole number nearest, ties to even; nearest, ties away from zero; at or below.
   HardwareExtended nearestEvenInteger() const { return {std::nearbyint(value_), Raw{}}; }
@@ -88,6 +79,18 @@ class HardwareExtended {
  private:
   struct Raw {};
   constexpr HardwareExtended(long double value, Raw) : value_(value) {}
+
+  template <typename Narrow>
+  Narrow narrowed() const {
+    if constexpr (FLT_EVAL_METHOD != 0) {
+      // Where float and double arithmetic is kept in x87 registers (i386), only a store to
+      // memory is sure to round to the narrower format.
+      const volatile Narrow stored = static_cast<Narrow>(value_);
+      return stored;
+    } else {
+      return static_cast<Narrow>(value_);
+    }
+  }
 
   long double value_ = 0;
 };
