@@ -72,7 +72,7 @@ class Replies : public KeySource {
 
 class SilentTones : public ToneQueue {
  public:
-  void playTone(std::int16_t, long double) override {}
+  void playTone(std::int16_t, Extended) override {}
   void playBeep() override {}
   void waitForTones() override {}
 };

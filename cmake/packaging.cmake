@@ -94,6 +94,17 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOOLRATE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+# The architecture of the processor the compiler builds for, not of the machine it runs on.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target_triplet
+  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+find_program(TOOLRATE_DPKG_ARCHITECTURE dpkg-architecture)
+if(target_triplet AND TOOLRATE_DPKG_ARCHITECTURE)
+  execute_process(COMMAND ${TOOLRATE_DPKG_ARCHITECTURE} -t ${target_triplet} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE target_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(target_architecture)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${target_architecture})
+  endif()
+endif()
 
 # The libraries loaded when they are first needed, which no tool can read from the binary: the
 # program runs without them (a printer then fails with error 24, a tone rings the terminal's

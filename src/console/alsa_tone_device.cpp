@@ -65,8 +65,9 @@ class AlsaToneDevice : public ToneDevice {
   // The frame where a period boundary falls, counted from the start of the stream, so that
   // rounding never adds up across tones.
   std::int64_t framesAt(std::int64_t periods) const {
-    return std::llround(periods * (static_cast<long double>(rate_) * kTimerCountsPerPeriod) /
-                        kTimerHz);
+    const Extended frames =
+        Extended(periods) * (Extended(rate_) * kTimerCountsPerPeriod) / kTimerHz;
+    return frames.nearestInteger().toInteger();
   }
 
   std::vector<std::int16_t> square(std::size_t count) {

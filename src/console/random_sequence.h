@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
+#include "runtime/extended.h"
+
 namespace toolrate {
 
 class RandomSequence {
  public:
   // The next value r, 0 <= r < 1: the top 31 bits of the state as a fraction, exact.
-  long double nextRandom() {
+  Extended nextRandom() {
     state_ = state_ * 134775813u + 1u;
-    return static_cast<long double>(state_ >> 1) / 2147483648.0L;
+    return Extended(state_ >> 1) / Extended(2147483648.0);
   }
 
  private:

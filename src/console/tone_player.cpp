@@ -8,8 +8,8 @@
 namespace toolrate {
 namespace {
 
-constexpr long double kLongestDuration = 67108864.0L;  // 2^26 clock ticks
-constexpr long double kLongestLength = 2147483647.0L;  // 2^31 - 1 periods
+constexpr Extended kLongestDuration = 67108864;  // 2^26 clock ticks
+constexpr Extended kLongestLength = 2147483647;  // 2^31 - 1 periods
 constexpr std::int16_t kLowestFrequency = 37;
 constexpr int kPeriodsPerTick = 32;
 // A playTone that waits for a place still notices SIGTERM this often.
@@ -51,31 +51,34 @@ std::unique_ptr<ToneClock> makeSteadyToneClock() {
 }
 
 ToneClock::Time periodsToTime(std::int64_t periods) {
-  return ToneClock::Time(std::llround(periods * (kTimerCountsPerPeriod * 1e9L / kTimerHz)));
+  const Extended nanoseconds =
+      Extended(periods) * (Extended(kTimerCountsPerPeriod) * 1e9 / kTimerHz);
+  return ToneClock::Time(nanoseconds.nearestInteger().toInteger());
 }
 
 // The exact inverse of periodsToTime, whose rounding to whole nanoseconds would otherwise
 // leave the player a period short of a deadline it has already reached.
 std::int64_t periodsIn(ToneClock::Time elapsed) {
   if (elapsed.count() <= 0) return 0;
-  auto periods = static_cast<std::int64_t>(
-      std::floor(elapsed.count() * (kTimerHz / (kTimerCountsPerPeriod * 1e9L))));
+  const Extended exact =
+      Extended(elapsed.count()) * (kTimerHz / (Extended(kTimerCountsPerPeriod) * 1e9));
+  std::int64_t periods = exact.floor().toInteger();
   while (periodsToTime(periods + 1) <= elapsed) ++periods;
   while (periodsToTime(periods) > elapsed) --periods;
   return periods;
 }
 
-std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double duration) {
+std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, Extended duration) {
   // Written so that a NaN fails the range test too.
   if (!(duration >= 0 && duration <= kLongestDuration)) raiseRunError(RunError::InvalidArgument);
   if (duration == 0) return std::nullopt;
   if (frequency < kLowestFrequency) raiseRunError(RunError::InvalidArgument);
-  // The default rounding mode rounds ties to even; the program never changes it.
-  const long double length = std::nearbyint(duration * kPeriodsPerTick);
+  const Extended length = (duration * kPeriodsPerTick).nearestEvenInteger();
   // Too long a tone is an integer conversion out of range.
   if (length > kLongestLength) raiseRunError(RunError::Overflow);
   const auto divisor = static_cast<std::uint16_t>(1193182 / frequency);
-  return ToneEntry{divisor, std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length))};
+  return ToneEntry{divisor,
+                   std::max<std::uint32_t>(1, static_cast<std::uint32_t>(length.toInteger()))};
 }
 
 TonePlayer::TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock,
@@ -95,7 +98,7 @@ TonePlayer::~TonePlayer() {
   thread_.join();
 }
 
-void TonePlayer::playTone(std::int16_t frequency, long double duration) {
+void TonePlayer::playTone(std::int16_t frequency, Extended duration) {
   if (const std::optional<ToneEntry> entry = toneEntryFor(frequency, duration)) {
     queue(*entry);
   } else {

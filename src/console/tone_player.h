@@ -15,11 +15,12 @@
 #include <thread>
 
 #include "console/tone_queue.h"
+#include "runtime/extended.h"
 #include "runtime/run_control.h"
 
 namespace toolrate {
 
-inline constexpr long double kTimerHz = 1193182.0L;
+inline constexpr Extended kTimerHz = 1193182;
 inline constexpr int kTimerCountsPerPeriod = 2048;  // one player period
 
 // One waiting tone: the speaker divisor (1193182 / divisor Hz) and its length in periods.
@@ -32,7 +33,7 @@ struct ToneEntry {
 // The entry that playTone queues; nothing for a duration of 0 (which stops the sounding
 // tone). Error 5 for a duration outside 0..2^26 ticks or a frequency below 37; error 6 for a
 // duration whose length does not fit in 2^31 - 1 periods.
-std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, long double duration);
+std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, Extended duration);
 inline constexpr ToneEntry kBeep{1492, 144};
 
 // Where the tones sound. Called on the player thread only.
@@ -84,7 +85,7 @@ class TonePlayer : public ToneQueue {
   // buffer.
   static constexpr std::chrono::milliseconds kWaitMargin{500};
 
-  void playTone(std::int16_t frequency, long double duration) override;
+  void playTone(std::int16_t frequency, Extended duration) override;
   void playBeep() override;
   // Until the tones queued have sounded, but never much past their length on the clock: a
   // device that does not answer cannot hold up the end of the run.

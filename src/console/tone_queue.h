@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/extended.h"
+
 namespace toolrate {
 
 class ToneQueue {
@@ -10,7 +12,7 @@ class ToneQueue {
   virtual ~ToneQueue() = default;
   // Queues a tone of `frequency` Hz for `duration` clock ticks; returns at once unless two
   // tones already wait. Error 5 for arguments out of range.
-  virtual void playTone(std::int16_t frequency, long double duration) = 0;
+  virtual void playTone(std::int16_t frequency, Extended duration) = 0;
   virtual void playBeep() = 0;      // the bell character's beep
   virtual void waitForTones() = 0;  // until every queued tone has sounded in full
 };

@@ -82,7 +82,8 @@ void showPage(TextScreen& screen, Lines lines) {
 }  // namespace
 
 std::int16_t closingFrequency(RandomSequence& random) {
-  return static_cast<std::int16_t>(std::nearbyint(1000 * random.nextRandom() + 50));
+  const Extended frequency = (Extended(1000) * random.nextRandom() + 50).nearestEvenInteger();
+  return static_cast<std::int16_t>(frequency.toInteger());
 }
 
 void showInformationPages(TextScreen& screen, Pauser& pauser) {

@@ -1,22 +1,24 @@
-// Exact conversion of a float to 16 correctly rounded decimal digits, in integer arithmetic.
+// Exact conversion of a float to 16 correctly rounded decimal digits, in 64-bit integers.
 //
 // The pipeline: the float's bits give value = m * 2^e exactly. A whole value below 10^16 is
-// written as it stands. Otherwise the power of ten p of the first digit is found, and
+// written as it stands. A fraction's power of ten p of the first digit is found, and
 // q = value * 10^(15 - p) is computed exactly as an integer plus the bits that fall away,
-// which decide the rounding (ties to even). A fraction needs m * 5^t with t up to 60, about
-// 164 bits, so it is held in three 64-bit limbs; a whole value is below 2^128.
+// which decide the rounding (ties to even). That needs m * 5^t with t up to 60, about 164
+// bits, so it is held in three 64-bit limbs. A whole value of 10^16 or more (up to 2^128,
+// and rare in a report) is rounded by std::to_chars, which rounds a double's exact value to
+// nearest, ties to even: a double holds every float exactly.
 #include "format/decimal_form.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <charconv>
+#include <cmath>
 
 #include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t kTenToThe15 = 1'000'000'000'000'000;
 constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000;
@@ -27,13 +29,16 @@ struct Wide {
   std::array<std::uint64_t, 3> limbs{};  // least significant first
 };
 
-constexpr Wide timesSmall(const Wide& a, std::uint64_t factor) {
+// a * factor, the limbs multiplied by halves so that every partial product fits 64 bits.
+constexpr Wide timesSmall(const Wide& a, std::uint32_t factor) {
+  constexpr std::uint64_t kLowHalf = 0xffff'ffff;
   Wide product;
-  Uint128 carry = 0;
+  std::uint64_t carry = 0;  // below 2^32
   for (std::size_t i = 0; i < product.limbs.size(); ++i) {
-    const Uint128 partial = static_cast<Uint128>(a.limbs[i]) * factor + carry;
-    product.limbs[i] = static_cast<std::uint64_t>(partial);
-    carry = partial >> 64;
+    const std::uint64_t low = (a.limbs[i] & kLowHalf) * factor + carry;
+    const std::uint64_t high = (a.limbs[i] >> 32) * factor + (low >> 32);
+    product.limbs[i] = (high << 32) | (low & kLowHalf);
+    carry = high >> 32;
   }
   return product;  // the callers' products stay below 2^192
 }
@@ -95,23 +100,36 @@ DecimalForm roundedForm(bool negative, std::uint64_t q, bool roundUp, int expone
 }
 
 // A whole number of 10^16 or more, rounded to 16 digits.
-DecimalForm roundedWhole(bool negative, Uint128 n) {
+DecimalForm roundedWhole(std::uint64_t n) {
   int exponent = 0;
-  Uint128 scale = 1;
+  std::uint64_t scale = 1;
   while (n / scale >= kTenToThe16) {
     scale *= 10;
     ++exponent;
   }
-  const auto q = static_cast<std::uint64_t>(n / scale);
-  const Uint128 rest = n % scale;
-  const Uint128 half = scale / 2;  // scale is 10 or more, so even
+  const std::uint64_t q = n / scale;
+  const std::uint64_t rest = n % scale;
+  const std::uint64_t half = scale / 2;  // scale is 10 or more, so even
   const bool roundUp = rest > half || (rest == half && (q & 1) != 0);
-  return roundedForm(negative, q, roundUp, exponent);
+  return roundedForm(false, q, roundUp, exponent);
 }
 
-DecimalForm wholeForm(bool negative, Uint128 n) {
-  if (n < kTenToThe16) return formOf(negative, static_cast<std::uint64_t>(n), 0);
-  return roundedWhole(negative, n);
+// A whole float of 10^16 or more, from the text "d.ddddddddddddddde+xx" of its 16 digits.
+DecimalForm roundedWholeFloat(bool negative, float magnitude) {
+  constexpr int kFractionDigits = DecimalForm::kMaxDigits - 1;
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
+                                 std::chars_format::scientific, kFractionDigits)
+                       .ptr;
+  DecimalForm form;
+  form.negative = negative;
+  form.digitBuffer[0] = text[0];
+  std::copy(text + 2, text + 2 + kFractionDigits, form.digitBuffer.begin() + 1);
+  form.digitCount = DecimalForm::kMaxDigits;
+  int leadingPower = 0;
+  std::from_chars(text + 2 + kFractionDigits + 2, end, leadingPower);  // past "e+"
+  form.exponent = static_cast<std::int16_t>(leadingPower - kFractionDigits);
+  return form;
 }
 
 // floor(b * log10(2)), or one more for some negative b; the caller corrects it.
@@ -164,7 +182,13 @@ DecimalForm toDecimalForm(float value) {
   // value = m * 2^e exactly; subnormals have no hidden bit.
   const std::uint32_t m = biasedExponent == 0 ? fraction : fraction | 0x800000;
   const int e = (biasedExponent == 0 ? 1 : biasedExponent) - 150;
-  if (e >= 0) return wholeForm(negative, static_cast<Uint128>(m) << e);
+  if (e >= 0) {
+    // Below 2^54 the shift fits and the value may be below 10^16.
+    if (std::bit_width(m) + e <= 54 && (std::uint64_t{m} << e) < kTenToThe16) {
+      return formOf(negative, std::uint64_t{m} << e, 0);
+    }
+    return roundedWholeFloat(negative, std::fabs(value));
+  }
   const int s = -e;
   if (s < 24 && (m & ((std::uint32_t{1} << s) - 1)) == 0) return formOf(negative, m >> s, 0);
   return roundedFraction(negative, m, s);
@@ -172,7 +196,8 @@ DecimalForm toDecimalForm(float value) {
 
 DecimalForm toDecimalFormWhole(std::uint64_t value) {
   if (value == 0) return DecimalForm{};
-  return wholeForm(false, value);
+  if (value < kTenToThe16) return formOf(false, value, 0);
+  return roundedWhole(value);
 }
 
 }  // namespace toolrate

@@ -12,17 +12,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "runtime/error_codes.h"
+#include "runtime/extended.h"
 
 namespace toolrate {
-
-// The x87 extended format on x86-64: a 64-bit significand, round to nearest.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "the cutting table is exact to the bit only when long double is the x87 extended "
-              "format (64-bit significand); any other long double changes its rows silently");
 
 // A decimal constant of the program, held as a double and widened exactly. Writing 0.2618L
 // instead would give a different, nearer number and change the table.
@@ -34,7 +28,7 @@ constexpr Extended constant(double value) {
 
 // Stores `value`, formed from finite values by additions, subtractions and multiplications.
 inline float storeSingle(std::uint32_t location, Extended value) {
-  const float stored = static_cast<float>(value);
+  const float stored = value.toSingle();
   if (std::isinf(stored)) raiseArithmeticFault(RunError::Overflow, location);
   if (std::isnan(stored)) raiseArithmeticFault(RunError::InvalidArgument, location);
   return stored;

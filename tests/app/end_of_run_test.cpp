@@ -116,7 +116,7 @@ TEST(EndOfRun, ClosesAnOpenReport) {
 class FailingTones : public testing::RecordingTones {
  public:
   explicit FailingTones(std::function<void()> fail) : fail_(std::move(fail)) {}
-  void playTone(std::int16_t, long double) override { fail_(); }
+  void playTone(std::int16_t, Extended) override { fail_(); }
 
  private:
   std::function<void()> fail_;

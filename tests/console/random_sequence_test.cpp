@@ -7,11 +7,14 @@ namespace {
 
 // Never seeded: every sequence starts with the same values, exact to the last bit.
 TEST(RandomSequence, FirstValuesAreTheTopBitsOfTheState) {
-  const long double expected[] = {2080095742.0L / 2147483648.0L, 433171958.0L / 2147483648.0L,
-                                  1115652049.0L / 2147483648.0L};
+  // Exact as doubles: 31-bit numerators over 2^31.
+  const double expected[] = {2080095742.0 / 2147483648.0, 433171958.0 / 2147483648.0,
+                             1115652049.0 / 2147483648.0};
   for (int run = 0; run < 2; ++run) {
     RandomSequence random;
-    for (long double value : expected) EXPECT_EQ(random.nextRandom(), value) << "run " << run;
+    for (double value : expected) {
+      EXPECT_EQ(random.nextRandom().toDouble(), value) << "run " << run;
+    }
   }
 }
 

@@ -146,7 +146,7 @@ bool returnsPromptly(std::future<void>& pending, Call&& call) {
   return pending.wait_for(300ms) == std::future_status::ready;
 }
 
-std::optional<std::uint16_t> errorCodeOf(std::int16_t frequency, long double duration) {
+std::optional<std::uint16_t> errorCodeOf(std::int16_t frequency, Extended duration) {
   try {
     toneEntryFor(frequency, duration);
   } catch (const RunEnding& ending) {
@@ -159,14 +159,14 @@ TEST(ToneArguments, OutOfRangeEndTheRunWithError5) {
   struct Case {
     const char* name;
     std::int16_t frequency;
-    long double duration;
+    Extended duration;
   };
   const Case cases[] = {
       {"frequency 36", 36, 2},
       {"negative frequency", -5, 2},
       {"negative duration", 440, -1},
       {"duration past 2^26", 440, 67108865},
-      {"NaN duration", 440, std::numeric_limits<long double>::quiet_NaN()},
+      {"NaN duration", 440, std::numeric_limits<double>::quiet_NaN()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorCodeOf(c.frequency, c.duration), 5) << c.name;
@@ -175,7 +175,7 @@ TEST(ToneArguments, OutOfRangeEndTheRunWithError5) {
 
 TEST(ToneArguments, LengthBeyond32BitsIsAnOverflow) {
   EXPECT_EQ(errorCodeOf(440, 67108864), 6);
-  EXPECT_EQ(errorCodeOf(440, 67108863.96875L), std::nullopt);  // 2^31 - 1 periods exactly
+  EXPECT_EQ(errorCodeOf(440, 67108863.96875), std::nullopt);  // 2^31 - 1 periods exactly
 }
 
 // The player wakes at a period's time and must find that period reached, or it spins.
@@ -193,15 +193,15 @@ TEST(TonePlayer, QueuesDivisorAndLengthInPlayerPeriods) {
   struct Case {
     const char* name;
     std::int16_t frequency;
-    long double duration;
+    Extended duration;
     ToneEntry expected;
   };
   const Case cases[] = {
       {"closing tone", 1019, 2, {1170, 64}},
       {"lowest frequency", 37, 1, {32248, 32}},
-      {"0.32 periods raised to 1", 440, 0.01L, {2711, 1}},
-      {"tie 0.5 rounds to 0, raised to 1", 440, 0.5L / 32, {2711, 1}},
-      {"tie 2.5 rounds to 2", 440, 2.5L / 32, {2711, 2}},
+      {"0.32 periods raised to 1", 440, 0.01, {2711, 1}},
+      {"tie 0.5 rounds to 0, raised to 1", 440, 0.5 / 32, {2711, 1}},
+      {"tie 2.5 rounds to 2", 440, 2.5 / 32, {2711, 2}},
       {"highest frequency", 32767, 1, {36, 32}},
   };
   for (const Case& c : cases) {

@@ -80,20 +80,18 @@ std::string printed(Single value, int places) {
 // RPM = (FPM / 0.2618) / diameter held at the limit, IPM = RPM * IPR; each stored as a float.
 std::vector<Row> fineRangeRows(Single fpm, Single maxRpm, Single p, Single q, Single d0,
                                Single endDiameter, Single endFeed) {
-  const auto single = [](long double value) { return static_cast<Single>(value); };
-  const Single count = single((static_cast<long double>(endDiameter) - p) * 64);
-  const Single feedStep =
-      single(static_cast<long double>(single(endFeed - static_cast<long double>(q))) / count);
+  const auto single = [](Extended value) { return value.toSingle(); };
+  const Single count = single((Extended(endDiameter) - p) * 64);
+  const Single feedStep = single(Extended(single(endFeed - Extended(q))) / count);
   std::vector<Row> rows;
-  Single feed = single(static_cast<long double>(q) + feedStep);
+  Single feed = single(Extended(q) + feedStep);
   for (int k = 0;; ++k) {
-    const Single diameter = single(d0 + k / 64.0L);
-    if (diameter >= endDiameter + 0.001L) break;
-    if (k > 0) feed = single(static_cast<long double>(feedStep) + feed);
-    Single rpm =
-        single(static_cast<long double>(fpm) / static_cast<long double>(0.2618) / diameter);
+    const Single diameter = single(Extended(d0) + Extended(k) / 64);
+    if (Extended(diameter) >= Extended(endDiameter) + 0.001) break;
+    if (k > 0) feed = single(Extended(feedStep) + feed);
+    Single rpm = single(Extended(fpm) / 0.2618 / diameter);
     if (rpm > maxRpm) rpm = maxRpm;
-    rows.push_back({diameter, rpm, single(static_cast<long double>(rpm) * feed), feed});
+    rows.push_back({diameter, rpm, single(Extended(rpm) * feed), feed});
   }
   return rows;
 }
@@ -209,7 +207,7 @@ TEST(CuttingTableTest, DiametersStepBy64thsUpTo1InchAndBy32ndsAbove) {
 std::vector<Single> plainFeeds(Single firstFeed, Single feedStep, std::size_t rows) {
   std::vector<Single> feeds{firstFeed};
   while (feeds.size() < rows) {
-    feeds.push_back(static_cast<Single>(static_cast<long double>(feedStep) + feeds.back()));
+    feeds.push_back((Extended(feedStep) + feeds.back()).toSingle());
   }
   return feeds;
 }
@@ -233,7 +231,7 @@ TEST(CuttingTableTest, FeedOfARangeAcrossTheThresholdIsLinearInTheDiameter) {
     state.diameter = c.firstDiameter;
     const std::vector<Row> rows = range(state, c.endDiameter, c.endFeed);
     const std::vector<Single> plain = plainFeeds(rows[0].feed, state.feedStep, rows.size());
-    const long double rise = static_cast<long double>(c.endFeed) - c.previousFeed;
+    const double rise = static_cast<double>(c.endFeed) - c.previousFeed;
     const auto linear = [&](Single diameter) {
       return c.previousFeed + rise * (diameter - c.previousEnd) / (c.endDiameter - c.previousEnd);
     };

@@ -222,7 +222,7 @@ TEST(ClosingScreen, RedOnLightGreyWithTheCreditsOnRowSeven) {
 
   ASSERT_EQ(f.tones.tones.size(), 1u);
   EXPECT_EQ(f.tones.tones[0].frequency, 1019);
-  EXPECT_EQ(f.tones.tones[0].duration, 2.0L);
+  EXPECT_EQ(f.tones.tones[0].duration.toDouble(), 2.0);
 }
 
 // The report is complete on disk only once the credits line is on the screen.
@@ -241,7 +241,7 @@ TEST(ClosingScreen, ClosesTheReportAfterTheCreditsLine) {
 TEST(ClosingScreen, AFailingToneIsReportedAtItsStep) {
   class RefusingTones : public RecordingTones {
    public:
-    void playTone(std::int16_t, long double) override { raiseRunError(RunError::InvalidArgument); }
+    void playTone(std::int16_t, Extended) override { raiseRunError(RunError::InvalidArgument); }
   };
   ScreensFixture f;
   RefusingTones tones;

@@ -13,15 +13,18 @@ namespace toolrate {
 namespace {
 
 constexpr std::uint32_t kSomeStep = 4242;
-constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
-constexpr Extended kLargest = std::numeric_limits<Extended>::max();
+constexpr Extended kInfinity = Extended::infinity();
+constexpr Extended kLargest = Extended::largest();
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
-// The values come through volatiles, as a run's values come from memory, so that nothing
+// The values come through a volatile, as a run's values come from memory, so that nothing
 // is worked out while compiling.
+Extended opaque(double value) {
+  volatile double held = value;
+  return Extended(held);
+}
 Extended opaque(Extended value) {
-  volatile Extended held = value;
-  return held;
+  return value;
 }
 
 std::optional<std::uint16_t> faultOf(float (*step)()) {
@@ -43,13 +46,12 @@ TEST(ExactArithmeticTest, FaultsGiveTheirCodesAtTheStep) {
   };
   const Case cases[] = {
       {"x / 0", [] { return storeQuotient(kSomeStep, opaque(1), opaque(0)); }, 11},
-      {"-x / -0", [] { return storeQuotient(kSomeStep, opaque(-3), opaque(-0.0L)); }, 11},
+      {"-x / -0", [] { return storeQuotient(kSomeStep, opaque(-3), opaque(-0.0)); }, 11},
       {"0 / 0", [] { return storeQuotient(kSomeStep, opaque(0), opaque(0)); }, 11},
       {"quotient too large for a float",
-       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40L)); }, 6},
-      {"sum too large for a float", [] { return storeSingle(kSomeStep, opaque(3e38L) + 1e38L); },
-       6},
-      {"negative sum too large", [] { return storeSingle(kSomeStep, opaque(-3e38L) - 1e38L); }, 6},
+       [] { return storeQuotient(kSomeStep, opaque(1), opaque(1e-40)); }, 6},
+      {"sum too large for a float", [] { return storeSingle(kSomeStep, opaque(3e38) + 1e38); }, 6},
+      {"negative sum too large", [] { return storeSingle(kSomeStep, opaque(-3e38) - 1e38); }, 6},
       {"extended overflow", [] { return storeSingle(kSomeStep, opaque(kLargest) * 2); }, 6},
       {"inf - inf", [] { return storeSingle(kSomeStep, opaque(kInfinity) - kInfinity); }, 5},
   };
@@ -66,29 +68,29 @@ TEST(ExactArithmeticTest, UnderflowAndInexactResultsPassSilently) {
     float stored;
   };
   const Case cases[] = {
-      {"below the smallest float", opaque(1e-30L) * 1e-30L, 0.0f},
-      {"a denormal float", opaque(1e-20L) * 1e-20L, 1e-40f},
+      {"below the smallest float", opaque(1e-30) * 1e-30, 0.0f},
+      {"a denormal float", opaque(1e-20) * 1e-20, 1e-40f},
       {"inexact", opaque(1) / 3, 1.0f / 3.0f},
-      {"just above the largest float", opaque(kLargestFloat) + 1e20L, kLargestFloat},
+      {"just above the largest float", opaque(kLargestFloat) + 1e20, kLargestFloat},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(storeSingle(kSomeStep, c.value), c.stored) << c.name;
   }
-  EXPECT_EQ(storeQuotient(kSomeStep, opaque(1e-30L), opaque(1e20L)), 0.0f);
+  EXPECT_EQ(storeQuotient(kSomeStep, opaque(1e-30), opaque(1e20)), 0.0f);
 }
 
 TEST(ExactArithmeticTest, StoresTheFloatNearestTheExtendedValueNotTheDoubleOne) {
   // 2^24 + 1 + 2^-30 is a hair above a tie between two floats: rounded through a double
   // first, it becomes the tie and then goes to the even float below.
-  const Extended value = opaque(16777217.0L) + 0x1p-30L;
+  const Extended value = opaque(16777217.0) + 0x1p-30;
   EXPECT_EQ(storeSingle(kSomeStep, value), 16777218.0f);
-  EXPECT_EQ(static_cast<float>(static_cast<double>(value)), 16777216.0f);
+  EXPECT_EQ(static_cast<float>(value.toDouble()), 16777216.0f);
   EXPECT_EQ(storeQuotient(kSomeStep, value * 3, opaque(3)), 16777218.0f);
 }
 
 TEST(ExactArithmeticTest, ConstantsAreTheWidenedDoubles) {
-  EXPECT_EQ(constant(0.2618), static_cast<Extended>(0.2618));
-  EXPECT_NE(constant(0.2618), 0.2618L);
+  EXPECT_TRUE(constant(0.2618) == Extended(0.2618));
+  EXPECT_EQ(constant(0.2618).toDouble(), 0.2618);
 }
 
 }  // namespace

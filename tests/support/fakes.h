@@ -15,9 +15,9 @@ class RecordingTones : public ToneQueue {
  public:
   struct Tone {
     std::int16_t frequency;
-    long double duration;
+    Extended duration;
   };
-  void playTone(std::int16_t frequency, long double duration) override {
+  void playTone(std::int16_t frequency, Extended duration) override {
     tones.push_back({frequency, duration});
   }
   void playBeep() override { ++beeps; }
