@@ -2,10 +2,12 @@
 // or a line-mode front end, runs the dialogue once and turns the way the run ended into the
 // exit status.
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "app/end_of_run.h"
+#include "app/standard_error_line.h"
 #include "console/front_end.h"
 #include "console/front_end_choice.h"
 #include "console/line_input.h"
@@ -60,5 +62,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", notice.c_str());
   }
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
+  // The transcript is lost, not the report: the run went on, and says so now.
+  if (const int lost = frontEnd->transcriptError()) {
+    const std::string line = standardErrorLine("standard output", std::strerror(lost));
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return outcome.exitStatus == 0 ? 1 : outcome.exitStatus;
+  }
   return outcome.exitStatus;
 }

@@ -15,6 +15,7 @@
 
 #include "console/cell_style.h"
 #include "console/code_page.h"
+#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -55,12 +56,27 @@ void writeOut(std::string_view bytes) {
   [[maybe_unused]] const ssize_t written = write(fileno(stdout), bytes.data(), bytes.size());
 }
 
+// The terminal's size as curses is given it: never more than kMostCells a side, which is far
+// more than the 80 x 25 grid needs and far less than what curses cannot hold (a side of 32768
+// overflows it, one of 32767 makes it allocate gigabytes).
+constexpr int kMostCells = 1000;
+
 bool terminalSize(int fd, int& height, int& width) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-  height = size.ws_row;
-  width = size.ws_col;
+  height = std::min<int>(size.ws_row, kMostCells);
+  width = std::min<int>(size.ws_col, kMostCells);
   return true;
+}
+
+// Curses' own output tries a write again when a signal cuts it short, so that a terminal that
+// takes nothing would hold an ending signal off for ever: the signal module is told while
+// curses writes.
+template <class Output>
+void drawing(Output&& output) {
+  setDrawing(true);
+  output();
+  setDrawing(false);
 }
 
 }  // namespace
@@ -109,7 +125,10 @@ std::optional<std::string> CursesDisplay::descriptionFor(const char* term, int o
 bool CursesDisplay::open(const std::string& description, bool colors) {
   if (screen_) return isOpen();
   useUtf8Characters();
-  screen_ = newterm(description.c_str(), stdout, stdin);
+  // Curses starts at the description's size, not at one taken from LINES, COLUMNS or the
+  // terminal, which may be more than it can hold; followSize gives it the bounded one.
+  use_env(FALSE);
+  drawing([&] { screen_ = newterm(description.c_str(), stdout, stdin); });
   if (!screen_) return false;
   set_term(screen_);
   raw();
@@ -136,7 +155,7 @@ bool CursesDisplay::open(const std::string& description, bool colors) {
   // Asked before it is switched off, so that the answer tells how it was found.
   if (!pasteOff_.empty()) writeOut(std::string(kPasteQuestion) + pasteOff_);
   followSize();
-  curs_set(0);
+  drawing([] { curs_set(0); });
   return true;
 }
 
@@ -154,8 +173,10 @@ void CursesDisplay::show(const TextScreen& model) {
   }
   if (stale_ && view.notice) drawSizeNotice(view.height);
   stale_ = false;
-  placeCursor(model);
-  refresh();
+  drawing([&] {
+    placeCursor(model);
+    refresh();
+  });
 }
 
 void CursesDisplay::followSize() {
@@ -172,7 +193,7 @@ void CursesDisplay::resume() {
   if (!isOpen()) return;
   // Curses lets the terminal go, so that its next refresh takes the terminal over again:
   // the program's modes, the alternate screen, the cursor and every cell.
-  endwin();
+  drawing([] { endwin(); });
   stale_ = true;
   writeOut(pasteOff_);  // a shell may have switched it on meanwhile
 }
@@ -180,7 +201,7 @@ void CursesDisplay::resume() {
 void CursesDisplay::close(bool pasteWasOn) {
   if (!isOpen()) return;
   closed_ = true;
-  endwin();
+  drawing([] { endwin(); });
   writeOut(afterLeaving_ + (pasteWasOn ? pasteOn_ : ""));
 }
 

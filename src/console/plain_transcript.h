@@ -26,11 +26,14 @@ class PlainTranscript {
     return byLineEnd || !codes.empty();
   }
   void write(std::string_view codes);
+  // Why the transcript was given up (an errno), 0 while it is whole. A line that an ending
+  // signal cut short is not a loss: the run is ending, and says so in its status.
+  int lostError() const { return lostError_; }
 
  private:
   int fd_;
   const RunControl& control_;
-  bool open_ = true;
+  int lostError_ = 0;
 };
 
 }  // namespace toolrate

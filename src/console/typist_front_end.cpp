@@ -89,6 +89,7 @@ class TypistFrontEnd : public FrontEnd {
     modes_.restore();
   }
   // The bell rings the terminal, not the record; the player's thread writes only this byte.
+  int transcriptError() const override { return transcript_.lostError(); }
   void ringBell() override { writeByte(echoFd_, '\a'); }
 
   // The row being typed is drawn whenever the program looks for a key, so that it shows as

@@ -33,7 +33,7 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
     case ReportTargetKind::Disk:
       break;
   }
-  return openDiskTarget(devices.files, name.name);
+  return openDiskTarget(devices.files, name.name, control);
 }
 
 }  // namespace
@@ -43,7 +43,14 @@ ReportFile::ReportFile(TextScreen& screen, const RunControl& control, ReportDevi
 ReportFile::~ReportFile() = default;
 
 void ReportFile::openReport(std::string_view name) {
-  target_ = openTarget(parseReportName(name), screen_, control_, devices_);
+  ReportName parsed = parseReportName(name);
+  // A device node, FIFO or socket is taken by the name typed, which is the system's own
+  // (/dev/null, /dev/stdout): upper-cased it would be a new file beside it.
+  if (parsed.kind == ReportTargetKind::Disk && devices_.files.isSpecialFile(parsed.typed)) {
+    parsed.name = parsed.typed;
+  }
+  name_ = parsed.name;
+  target_ = openTarget(parsed, screen_, control_, devices_);
 }
 
 void ReportFile::writeText(std::string_view text) {
@@ -68,8 +75,17 @@ void ReportFile::closeReport() {
   if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(false);
 }
 
-void ReportFile::closeQuietly() {
-  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(true);
+bool ReportFile::closeQuietly() {
+  std::unique_ptr<ReportTarget> closing = std::move(target_);
+  if (!closing) return false;
+  try {
+    closing->close(false);
+  } catch (const RunEnding& failed) {
+    return failed.kind == RunEnding::Kind::Error &&
+           failed.code == errorNumber(RunError::FileNotFound);
+  } catch (...) {
+  }
+  return false;
 }
 
 ReportTarget& ReportFile::target() {

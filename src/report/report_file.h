@@ -27,9 +27,13 @@ class ReportFile {
   void nextZone();
   void endLine();
   void closeReport();  // a failure to close ends the run
-  // The end of a run: closes the channel if it is open and ignores a failure to close.
-  void closeQuietly();
+  // The end of a run: closes the channel if it is open and ignores a failure to close, but
+  // for one: true when the report was a disk file that no name in the file system reaches
+  // any more (removed during the run), a loss that no ending may hide.
+  bool closeQuietly();
   bool isOpen() const { return target_ != nullptr; }
+  // The report's name as it went to the file system or the device, once opened.
+  const std::string& name() const { return name_; }
 
  private:
   ReportTarget& target();
@@ -38,6 +42,7 @@ class ReportFile {
   const RunControl& control_;
   ReportDevices devices_;
   std::unique_ptr<ReportTarget> target_;
+  std::string name_;
 };
 
 }  // namespace toolrate
