@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/cell_style.h"
 #include "console/code_page.h"
@@ -67,6 +70,23 @@ bool terminalSize(int fd, int& height, int& width) {
   height = std::min<int>(size.ws_row, kMostCells);
   width = std::min<int>(size.ws_col, kMostCells);
   return true;
+}
+
+// Curses takes its starting size from LINES and COLUMNS over the terminal's own: both are set
+// to the terminal's size, bounded, so that neither a huge terminal nor a huge value in the
+// environment reaches it.
+void boundSizeForCurses() {
+  int height = 0;
+  int width = 0;
+  const bool known = terminalSize(fileno(stdout), height, width);
+  for (auto [name, size] : {std::pair{"LINES", height}, std::pair{"COLUMNS", width}}) {
+    const char* given = std::getenv(name);
+    if (known) {
+      setenv(name, std::to_string(size).c_str(), 1);
+    } else if (given && std::atol(given) > kMostCells) {
+      setenv(name, std::to_string(kMostCells).c_str(), 1);
+    }
+  }
 }
 
 // Curses' own output tries a write again when a signal cuts it short, so that a terminal that
@@ -125,9 +145,7 @@ std::optional<std::string> CursesDisplay::descriptionFor(const char* term, int o
 bool CursesDisplay::open(const std::string& description, bool colors) {
   if (screen_) return isOpen();
   useUtf8Characters();
-  // Curses starts at the description's size, not at one taken from LINES, COLUMNS or the
-  // terminal, which may be more than it can hold; followSize gives it the bounded one.
-  use_env(FALSE);
+  boundSizeForCurses();
   drawing([&] { screen_ = newterm(description.c_str(), stdout, stdin); });
   if (!screen_) return false;
   set_term(screen_);

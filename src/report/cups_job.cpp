@@ -46,12 +46,16 @@ struct ServiceWait {
   }
 };
 
-// The destination's name: LPTn itself, or for printer 1 the default one.
-std::string destinationFor(const CupsLibrary& cups, int printer) {
+// The destination's name: LPTn itself, or for printer 1 the default one. Asked over the
+// job's own connection, under its wait: both lookups share one allowance, so that a service
+// that answers nothing is given up within it.
+std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& wait,
+                           int printer) {
   const std::string own = "LPT" + std::to_string(printer);
-  cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
-  if (!dest && printer == 1) dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) raiseRunError(RunError::DeviceTimeout);  // nothing answers on that port
+  wait.beginCall();
+  cups_dest_t* dest = cups.cupsGetNamedDest(http, own.c_str(), nullptr);
+  if (!dest && printer == 1) dest = cups.cupsGetNamedDest(http, nullptr, nullptr);
+  if (!dest) wait.fail(RunError::DeviceTimeout);  // nothing answers on that port
   std::string name = dest->name;
   cups.cupsFreeDests(1, dest);
   return name;
@@ -112,13 +116,16 @@ std::unique_ptr<PrintJob> startCupsJob(int printer, const RunControl& control) {
   // No client library, so no print service either.
   if (!library) raiseRunError(RunError::DeviceTimeout);
   const CupsLibrary& cups = *library;
-  const std::string destination = destinationFor(cups, printer);
   ConnectionGuard connection{
       cups, cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                               cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
-  if (!connection.http) raiseRunError(RunError::DeviceTimeout);
+  if (!connection.http) {
+    control.checkTermination();
+    raiseRunError(RunError::DeviceTimeout);
+  }
   auto wait = std::make_unique<ServiceWait>(ServiceWait{control});
   cups.httpSetTimeout(connection.http, kAnswerSliceSeconds, ServiceWait::keepWaiting, wait.get());
+  const std::string destination = destinationFor(cups, connection.http, *wait, printer);
   const int job = cups.cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
   // Refused: the destination is stopped, not accepting or not allowed.
   if (job == 0) wait->fail(RunError::DeviceFault);

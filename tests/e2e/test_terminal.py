@@ -221,11 +221,17 @@ class KeysTest(TerminalTestCase):
 
 class SignalTest(TerminalTestCase):
     def test_signals_at_a_question(self):
+        # A break from outside ends with its signal's status, so that a script can tell it
+        # from the break key (0); every signal whose default would kill ends the run cleanly.
         cases = [
-            ("SIGINT is a break", signal.SIGINT, 0),
-            ("SIGQUIT is a break", signal.SIGQUIT, 0),
+            ("SIGINT is a break", signal.SIGINT, 128 + signal.SIGINT),
+            ("SIGQUIT is a break", signal.SIGQUIT, 128 + signal.SIGQUIT),
             ("SIGTERM ends the run", signal.SIGTERM, 128 + signal.SIGTERM),
             ("SIGHUP ends the run", signal.SIGHUP, 128 + signal.SIGHUP),
+            ("SIGUSR1 ends the run", signal.SIGUSR1, 128 + signal.SIGUSR1),
+            ("SIGALRM ends the run", signal.SIGALRM, 128 + signal.SIGALRM),
+            ("SIGXCPU ends the run", signal.SIGXCPU, 128 + signal.SIGXCPU),
+            ("SIGRTMIN ends the run", signal.SIGRTMIN, 128 + signal.SIGRTMIN),
         ]
         for name, signum, status in cases:
             with self.subTest(name):
@@ -234,7 +240,7 @@ class SignalTest(TerminalTestCase):
                 self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), status)
 
     def test_crash_puts_the_terminal_back_before_the_program_dies(self):
-        for signum in (signal.SIGSEGV, signal.SIGABRT):
+        for signum in (signal.SIGSEGV, signal.SIGABRT, signal.SIGSYS, signal.SIGTRAP):
             with self.subTest(signal.Signals(signum).name):
                 term = self.at_first_question()
                 term.send_signal(signum)
