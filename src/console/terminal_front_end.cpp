@@ -42,6 +42,7 @@ class TerminalFrontEnd : public FrontEnd {
         description_(std::move(description)),
         keys_(kInputFd, control) {
     modes_.enterRaw();
+    keys_.takeCookedAhead(modes_.cookedAhead());
   }
   ~TerminalFrontEnd() override { restoreTerminal(); }
 

@@ -1,6 +1,7 @@
 #include "console/terminal_modes.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,7 +76,14 @@ void TerminalModes::enterRaw() {
   setCrashRestore(restoreAfterCrash);
   setJobControl(restoreAfterCrash, enterRawAfterContinue);
   changed_ = true;
-  if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &raw);
+  if (!modesSaved_) return;
+  // Counted just before the switch: what arrives after it is raw.
+  int queued = 0;
+  if (!enteredOnce_ && ioctl(inputFd_, FIONREAD, &queued) == 0 && queued > 0) {
+    cookedAhead_ = static_cast<std::size_t>(queued);
+  }
+  enteredOnce_ = true;
+  tcsetattr(inputFd_, TCSANOW, &raw);
 }
 
 void TerminalModes::restore() {

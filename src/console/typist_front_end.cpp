@@ -67,6 +67,7 @@ class TypistFrontEnd : public FrontEnd {
         doneRows_(doneRows),
         readerMayLag_(readerMayLag) {
     modes_.enterRaw();
+    keys_.takeCookedAhead(modes_.cookedAhead());
   }
   ~TypistFrontEnd() override {
     restoreTerminal();
