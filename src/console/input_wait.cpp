@@ -64,6 +64,9 @@ WriteResult writeAll(int fd, const char* bytes, std::size_t size, const RunContr
                      WriteCall write) {
   constexpr WriteResult kCutShort{false, 0};
   while (size > 0) {
+    // A signal that ends the run came before this write, which might block for good: nothing
+    // more is written then.
+    if (control.endingSignalPending()) return kCutShort;
     const ssize_t count = write(fd, bytes, size);
     if (count > 0) {
       bytes += count;

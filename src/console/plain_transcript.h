@@ -27,7 +27,8 @@ class PlainTranscript {
   }
   void write(std::string_view codes);
   // Why the transcript was given up (an errno), 0 while it is whole. A line that an ending
-  // signal cut short is not a loss: the run is ending, and says so in its status.
+  // signal cut short is not a loss: it ends the run there (RunControl::checkInterruption),
+  // and the run says so in its status.
   int lostError() const { return lostError_; }
 
  private:

@@ -46,14 +46,24 @@ class TerminalFrontEnd : public FrontEnd {
   }
   ~TerminalFrontEnd() override { restoreTerminal(); }
 
-  void enterTextMode(const TextScreen&) override {
-    std::lock_guard output(output_);
-    if (display_.open(description_, colorsWanted())) {
-      modes_.setCrashLeaveBytes(display_.leaveBytes());
+  void enterTextMode(const TextScreen& screen) override {
+    {
+      std::lock_guard output(output_);
+      if (display_.open(description_, colorsWanted())) {
+        modes_.setCrashLeaveBytes(display_.leaveBytes());
+        return;
+      }
     }
+    // Curses cannot drive this terminal after all: rather than a run that shows nothing, the
+    // line mode takes the terminal over from here, and the run says why at its end.
+    keys_.stop();
+    modes_.restore();
+    lineMode_ = openTypistFrontEnd(kInputFd, kOutputFd, control());
+    lineMode_->enterTextMode(screen);
   }
 
   void present(const TextScreen& screen) override {
+    if (lineMode_) return lineMode_->present(screen);
     screen_ = &screen;
     {
       std::lock_guard output(output_);
@@ -63,9 +73,19 @@ class TerminalFrontEnd : public FrontEnd {
     control().checkTermination();
   }
 
-  void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
+  void lineEnded(const TextScreen& screen, int row) override {
+    if (lineMode_) lineMode_->lineEnded(screen, row);
+  }
+  void rowLeft(const TextScreen& screen, int row) override {
+    if (lineMode_) lineMode_->rowLeft(screen, row);
+  }
+  void leaveTextMode(const TextScreen& screen) override {
+    if (lineMode_) lineMode_->leaveTextMode(screen);
+    restoreTerminal();
+  }
 
   void restoreTerminal() override {
+    if (lineMode_) lineMode_->restoreTerminal();
     std::lock_guard output(output_);
     screen_ = nullptr;
     keys_.stop();  // what is typed from here on is the shell's
@@ -76,26 +96,38 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   std::string closingNotice() const override {
+    if (lineMode_) {
+      return "toolrate: curses could not open the terminal as " + description_ +
+             "; the run went on line by line";
+    }
     if (description_ == term_) return {};
     return "toolrate: no terminal description for TERM=" + printable(term_) +
            " on this machine; drawn as " + description_;
   }
+  int transcriptError() const override { return lineMode_ ? lineMode_->transcriptError() : 0; }
 
   // Between two of curses' updates, which are on the terminal by the time they return. A
   // lost bell is no reason to end the run; only an interrupted write is tried again.
   void ringBell() override {
+    if (lineMode_) return lineMode_->ringBell();
     std::lock_guard output(output_);
     writeByte(kOutputFd, '\a');
   }
 
-  std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
-  bool inputEnded() const override { return keys_.ended(); }
+  // In the line mode its own key wait, which ends for the same signals, breaks and end of
+  // input as this one.
+  std::optional<std::uint8_t> takeKey() override {
+    return lineMode_ ? lineMode_->waitKey() : keys_.take();
+  }
+  bool inputEnded() const override { return !lineMode_ && keys_.ended(); }
   void awaitInput() override {
-    if (!keys_.await()) repaintAfterSignals();
+    if (!lineMode_ && !keys_.await()) repaintAfterSignals();
   }
 
-  void pump() override { keys_.pump(); }
-  void discardPending() override { keys_.discard(); }
+  void pump() override { lineMode_ ? lineMode_->pump() : keys_.pump(); }
+  void discardPending() override {
+    lineMode_ ? lineMode_->discardPending() : keys_.discard();
+  }
 
  private:
   // Takes in what a resize or a continue changed; true when the view must be drawn again.
@@ -124,6 +156,8 @@ class TerminalFrontEnd : public FrontEnd {
   CursesDisplay display_;
   std::mutex output_;                   // held while anything is written to the terminal
   const TextScreen* screen_ = nullptr;  // the model last shown, for a repaint
+  // The line mode, once curses has failed to open the terminal: everything goes to it.
+  std::unique_ptr<FrontEnd> lineMode_;
 };
 
 }  // namespace

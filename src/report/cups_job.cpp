@@ -46,18 +46,21 @@ struct ServiceWait {
   }
 };
 
-// The destination's name: LPTn itself, or for printer 1 the default one. Asked over the
-// job's own connection, under its wait: both lookups share one allowance, so that a service
-// that answers nothing is given up within it.
+// The destination's name: LPTn itself, or for printer 1 the default one. The list is asked
+// for over the job's own connection, under its wait, so that a service that answers nothing
+// is given up within that one allowance (a lookup by name would go on to search everywhere
+// for a minute, deaf to the run's signals).
 std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& wait,
                            int printer) {
   const std::string own = "LPT" + std::to_string(printer);
   wait.beginCall();
-  cups_dest_t* dest = cups.cupsGetNamedDest(http, own.c_str(), nullptr);
-  if (!dest && printer == 1) dest = cups.cupsGetNamedDest(http, nullptr, nullptr);
-  if (!dest) wait.fail(RunError::DeviceTimeout);  // nothing answers on that port
-  std::string name = dest->name;
-  cups.cupsFreeDests(1, dest);
+  cups_dest_t* dests = nullptr;
+  const int count = cups.cupsGetDests2(http, &dests);
+  const cups_dest_t* dest = cups.cupsGetDest(own.c_str(), nullptr, count, dests);
+  if (!dest && printer == 1) dest = cups.cupsGetDest(nullptr, nullptr, count, dests);
+  const std::string name = dest ? dest->name : "";
+  cups.cupsFreeDests(count, dests);
+  if (name.empty()) wait.fail(RunError::DeviceTimeout);  // nothing answers on that port
   return name;
 }
 

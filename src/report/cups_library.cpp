@@ -15,7 +15,8 @@ std::optional<CupsLibrary> load() {
 #define TOOLRATE_BIND(function) library.bind(#function, cups.function)
   const bool complete = TOOLRATE_BIND(cupsCancelJob2) && TOOLRATE_BIND(cupsCreateJob) &&
                         TOOLRATE_BIND(cupsEncryption) && TOOLRATE_BIND(cupsFreeDests) &&
-                        TOOLRATE_BIND(cupsGetNamedDest) && TOOLRATE_BIND(cupsGetResponse) &&
+                        TOOLRATE_BIND(cupsGetDest) &&
+                        TOOLRATE_BIND(cupsGetDests2) && TOOLRATE_BIND(cupsGetResponse) &&
                         TOOLRATE_BIND(cupsServer) && TOOLRATE_BIND(cupsStartDocument) &&
                         TOOLRATE_BIND(cupsWriteRequestData) && TOOLRATE_BIND(httpClose) &&
                         TOOLRATE_BIND(httpConnect2) && TOOLRATE_BIND(httpFlushWrite) &&

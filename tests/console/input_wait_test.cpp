@@ -58,10 +58,8 @@ TEST(WriteAll, EachAnswerOfTheWrite) {
       {"no progress after a part", {4, 0, 10}, 0, false, EIO, 2},
       {"a reader that has gone", {-EPIPE, 10}, 0, false, EPIPE, 1},
       {"a full disk", {-ENOSPC}, 0, false, ENOSPC, 1},
-      {"interrupted by SIGTERM", {-EINTR, 10}, SIGTERM, false, 0, 1},
-      {"cut short by SIGHUP", {4, 6}, SIGHUP, false, 0, 1},
-      {"interrupted by SIGINT", {-EINTR, 10}, -SIGINT, false, 0, 1},
-      {"whole although a signal came", {10}, SIGTERM, true, 0, 1},
+      {"nothing once SIGTERM came", {10}, SIGTERM, false, 0, 0},
+      {"nothing once a break signal came", {10}, -SIGINT, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
