@@ -175,14 +175,18 @@ class BlockedEndingTest(unittest.TestCase):
                          "needs root, setpriv and prlimit")
     def test_no_thread_to_spare_is_no_abort(self):
         os.chmod(self.workdir, 0o777)
-        # Two processes' worth of threads for the user: the program and nothing more. The
-        # beeps in the material queue tones, as the closing screen does.
-        run = subprocess.run(["setpriv", "--reuid", "65534", "--regid", "65534",
-                              "--clear-groups", "prlimit", "--nproc=1", BINARY],
-                             input=replies("kept.txt", *SMALL_TABLE, material="\a\aSTEEL"),
-                             capture_output=True, cwd=self.workdir, timeout=RUN_TIMEOUT)
-        self.assertNotIn(b"terminate called", run.stderr)
-        self.assertEqual(run.returncode, 0, run.stderr)
+        # Room for the program alone, then for the tone player but not the sound card's
+        # thread. The beeps in the material queue tones, as the closing screen does.
+        for threads in (1, 2):
+            with self.subTest(threads=threads):
+                run = subprocess.run(["setpriv", "--reuid", "65534", "--regid", "65534",
+                                      "--clear-groups", "prlimit", f"--nproc={threads}", BINARY],
+                                     input=replies("kept.txt", *SMALL_TABLE,
+                                                   material="\a\aSTEEL"),
+                                     capture_output=True, cwd=self.workdir, timeout=RUN_TIMEOUT)
+                self.assertNotIn(b"terminate called", run.stderr)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual((self.workdir / "KEPT.TXT").read_bytes().count(b"\r\n"), 4 + 8)
 
 
 class DeviceNameTest(unittest.TestCase):

@@ -10,6 +10,7 @@ from terminal_session import (BLACK, BLUE, CTRL_BACKSLASH, FIRST_PROMPT, GREY, M
                               OPENING, RPM_PROMPT, TerminalSession)
 
 RPM_LINE = "Machine RPM Range 0-4000 Type [1]"
+NAME_PROMPT = "Enter the Name of the Output File?"
 
 
 class TerminalTestCase(unittest.TestCase):
@@ -160,6 +161,34 @@ class TerminalSizeTest(TerminalTestCase):
         self.assert_ended_cleanly(term, term.wait_for_exit(seconds=40))
 
 
+class HugeTerminalTest(TerminalTestCase):
+    """Sizes far beyond the 80 x 25 grid reach curses bounded: the dialogue is drawn and
+    answered as on any terminal."""
+
+    def answer_the_first_questions_then_break(self, term):
+        term.wait_for_row(3, FIRST_PROMPT)
+        answer(term, ["0"])
+        term.wait_for(lambda rows: RPM_PROMPT in rows, "the RPM question")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_a_huge_size_at_start(self):
+        cases = [("COLUMNS and LINES of 40000", {"env": {"COLUMNS": "40000", "LINES": "40000"}}),
+                 ("a 65535 x 65535 terminal", {"before": "stty rows 65535 cols 65535"}),
+                 ("a 32767 x 32767 terminal", {"before": "stty rows 32767 cols 32767"})]
+        for what, options in cases:
+            with self.subTest(what):
+                self.answer_the_first_questions_then_break(self.start(**options))
+
+    def test_a_resize_to_32768_rows_or_columns(self):
+        for rows, columns in ((32768, 80), (25, 32768), (65535, 65535)):
+            with self.subTest(rows=rows, columns=columns):
+                term = self.at_first_question()
+                term.set_size_behind_tmux(rows, columns)
+                time.sleep(0.2)
+                self.answer_the_first_questions_then_break(term)
+
+
 class KeysTest(TerminalTestCase):
     def test_keys_reach_the_reply_as_pc_codes(self):
         term = self.at_first_question()
@@ -208,6 +237,16 @@ class KeysTest(TerminalTestCase):
         rows = term.wait_for(lambda rows: len(rows) > 5 and rows[5] == MATERIAL_PROMPT,
                              "the material question after the pages", 40)
         self.assertEqual(rows[3], RPM_PROMPT, "the Esc erased the 7 and Enter sent it empty")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_keys_typed_before_the_program_takes_the_terminal_are_replies(self):
+        # Typed while the shell still runs, so that the terminal's cooked modes turn each
+        # Enter into a LF before the program reads it.
+        term = self.start(before="sleep 1")
+        answer(term, ["0", "1", "STEEL"])
+        term.wait_for(lambda rows: any(row.startswith(NAME_PROMPT) for row in rows),
+                      "the report's name question", seconds=15)
         term.send_bytes(CTRL_BACKSLASH)
         self.assert_ended_cleanly(term, term.wait_for_exit())
 
