@@ -86,7 +86,7 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
     if (!outcome.errorLine.empty()) outcome.errorLine += '\n';
     outcome.errorLine +=
         standardErrorLine(services.report.name(), std::string(std::strerror(ENOENT)) +
-                                                       " (error 53: removed during the run)");
+                                                      " (error 53: removed during the run)");
   }
   regardless([&] { services.screen.restoreScreen(); });
   return outcome;

@@ -125,9 +125,7 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   void pump() override { lineMode_ ? lineMode_->pump() : keys_.pump(); }
-  void discardPending() override {
-    lineMode_ ? lineMode_->discardPending() : keys_.discard();
-  }
+  void discardPending() override { lineMode_ ? lineMode_->discardPending() : keys_.discard(); }
 
  private:
   // Takes in what a resize or a continue changed; true when the view must be drawn again.

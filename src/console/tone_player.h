@@ -115,7 +115,7 @@ class TonePlayer : public ToneQueue {
   DeviceOpener openDevice_;
   std::chrono::milliseconds openAllowance_;  // a device given up on is replaced within it
   std::function<void()> bellWithoutPlayer_;
-  std::unique_ptr<ToneDevice> device_;       // player thread only
+  std::unique_ptr<ToneDevice> device_;  // player thread only
 
   std::mutex mutex_;
   std::condition_variable changed_;  // a place became free, or the player went idle

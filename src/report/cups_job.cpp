@@ -50,8 +50,7 @@ struct ServiceWait {
 // for over the job's own connection, under its wait, so that a service that answers nothing
 // is given up within that one allowance (a lookup by name would go on to search everywhere
 // for a minute, deaf to the run's signals).
-std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& wait,
-                           int printer) {
+std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& wait, int printer) {
   const std::string own = "LPT" + std::to_string(printer);
   wait.beginCall();
   cups_dest_t* dests = nullptr;

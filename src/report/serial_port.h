@@ -41,7 +41,7 @@ class SerialPort {
 
   int fd_;
   termios found_;  // the line's settings before the run set its own
-  int waitMs_;  // how long a byte may wait for the line; -1 without limit
+  int waitMs_;     // how long a byte may wait for the line; -1 without limit
   const RunControl& control_;
 };
 

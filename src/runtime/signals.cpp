@@ -31,7 +31,7 @@ constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
 // Every other signal whose default action ends the process, but the crashes: each ends the run
 // as SIGTERM does, so that the report is closed and the terminal put back.
 constexpr int kTerminatingSignals[] = {
-    SIGTERM, SIGHUP,  SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGVTALRM, SIGIO,
+    SIGTERM,   SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGVTALRM, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif

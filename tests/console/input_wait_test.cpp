@@ -122,8 +122,7 @@ TEST_F(WaitForRoomTest, AnEndingSignalEndsTheWait) {
             FullPipe pipe;
             if (blocking) fcntl(pipe.ends[1], F_SETFL, 0);
             after(
-                std::chrono::milliseconds(50), [](FullPipe&) { kill(getpid(), sentSignal); },
-                pipe);
+                std::chrono::milliseconds(50), [](FullPipe&) { kill(getpid(), sentSignal); }, pipe);
             std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 1 : 0);
           },
           ::testing::ExitedWithCode(0), "")

@@ -1,6 +1,7 @@
 // A file system in memory for report tests: it keeps the one file's bytes, every call and
-// every write request as they came, knows which paths name devices, can hold only so many bytes (a disk that fills up), can
-// refuse any call with a chosen errno, and can have the file removed while it is open.
+// every write request as they came, knows which paths name devices, can hold only so many bytes (a
+// disk that fills up), can refuse any call with a chosen errno, and can have the file removed while
+// it is open.
 #pragma once
 
 #include <algorithm>
