@@ -63,6 +63,13 @@ def wait_until(condition, seconds=10):
     return True
 
 
+def stop_if_running(program):
+    """Kills a run that a failed test left behind."""
+    if program.poll() is None:
+        program.kill()
+        program.wait()
+
+
 def end_with(program, signum):
     """Sends `signum`; the exit status and the seconds the run took to end."""
     sent = time.monotonic()
@@ -85,6 +92,7 @@ class BlockedEndingTest(unittest.TestCase):
                 reader, writer = os.pipe()
                 program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=writer,
                                            stderr=subprocess.PIPE, cwd=self.workdir)
+                self.addCleanup(stop_if_running, program)
                 os.close(writer)
                 self.addCleanup(os.close, reader)
                 program.stdin.write(replies("SCRN:", *LARGE_TABLE))
@@ -102,6 +110,7 @@ class BlockedEndingTest(unittest.TestCase):
         self.addCleanup(os.close, reader)
         program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, cwd=self.workdir)
+        self.addCleanup(stop_if_running, program)
         program.stdin.write(replies(str(fifo), *LARGE_TABLE))
         program.stdin.close()
         self.assertTrue(wait_until(lambda: blocked_in_write(program.pid)))
@@ -123,6 +132,7 @@ class BlockedEndingTest(unittest.TestCase):
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
         program = subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=slave,
                                    cwd=self.workdir, env=env, start_new_session=True)
+        self.addCleanup(stop_if_running, program)
         # Typed ahead; nobody reads the terminal's output from here on.
         os.write(master, b"0\r1\r" + MATERIAL.encode() + b"\rSCRN:\r5000\r0.002\r0\r")
         self.assertTrue(wait_until(lambda: blocked_in_write(program.pid)))
@@ -140,6 +150,7 @@ class BlockedEndingTest(unittest.TestCase):
                 program = subprocess.Popen([BINARY], stdin=subprocess.PIPE,
                                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                            cwd=self.workdir)
+                self.addCleanup(stop_if_running, program)
                 # The rows of one range are written, and the run waits at the next question.
                 program.stdin.write(replies("removed.txt", "0.125", "0.002"))
                 program.stdin.flush()
@@ -176,11 +187,12 @@ class BlockedEndingTest(unittest.TestCase):
     def test_no_thread_to_spare_is_no_abort(self):
         os.chmod(self.workdir, 0o777)
         # Room for the program alone, then for the tone player but not the sound card's
-        # thread. The beeps in the material queue tones, as the closing screen does.
-        for threads in (1, 2):
-            with self.subTest(threads=threads):
+        # thread, then too little memory for a thread's stack. The beeps in the material
+        # queue tones, as the closing screen does.
+        for limit in ("--nproc=1", "--nproc=2", "--as=16777216"):
+            with self.subTest(limit):
                 run = subprocess.run(["setpriv", "--reuid", "65534", "--regid", "65534",
-                                      "--clear-groups", "prlimit", f"--nproc={threads}", BINARY],
+                                      "--clear-groups", "prlimit", limit, BINARY],
                                      input=replies("kept.txt", *SMALL_TABLE,
                                                    material="\a\aSTEEL"),
                                      capture_output=True, cwd=self.workdir, timeout=RUN_TIMEOUT)
@@ -250,8 +262,10 @@ class SilentPrintServiceTest(unittest.TestCase):
             pass
 
     def start(self, name):
-        return subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, env=self.env, cwd=self._dir.name)
+        program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, env=self.env, cwd=self._dir.name)
+        self.addCleanup(stop_if_running, program)
+        return program
 
     def test_no_answer_is_error_24_within_fifteen_seconds(self):
         for name in ("LPT2:", "LPT1:"):
