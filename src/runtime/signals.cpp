@@ -167,10 +167,13 @@ void blockAsyncSignalsInThisThread() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+// The alarm is only ever armed once a signal that ends the run has come, and only then is it
+// set or cancelled here: one that the process inherited is left alone.
 void setDrawing(bool inOutput) {
   drawing = inOutput;
-  // A draw that came back in time is not ended from the handler.
-  if (!inOutput) alarm(0);
+  if (arrivals.endingSignal() == 0) return;
+  // A draw begun after the signal came gets its second too; one that came back is not ended.
+  alarm(inOutput ? kDrawingGraceSeconds : 0);
 }
 
 void setCrashRestore(void (*restore)()) {

@@ -2,8 +2,9 @@
 // status; SIGTERM, SIGHUP and every other signal whose default ends the process are recorded
 // and end the run at the next point that checks (see run_control.h), and cut short a write
 // that waits; SIGXFSZ is ignored; crash signals (SIGSYS and SIGTRAP among them) restore the
-// terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT
-// takes it over again. Handlers only record; everything else happens on the dialogue's thread.
+// terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT takes it over again.
+// Handlers only record; everything else happens on the dialogue's thread, but for a run
+// whose terminal takes no more output (see setDrawing).
 //
 // The process state that the handlers reach lives in this module alone: the one word they
 // write (processSignalArrivals()) and three hooks that they only read, the crash restore and
