@@ -23,6 +23,7 @@ from pathlib import Path
 from test_report_file import FIRST_RANGE, HEADER
 
 BINARY = os.environ["TOOLRATE_BINARY"]
+SANITIZED = b"__asan_init" in Path(BINARY).read_bytes()
 RUN_TIMEOUT = 60  # seconds
 # A run that a signal ends must be gone within a second of it; the rest is the machine's.
 ENDING_SECONDS = 3
@@ -184,6 +185,7 @@ class BlockedEndingTest(unittest.TestCase):
 
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv") and shutil.which("prlimit"),
                          "needs root, setpriv and prlimit")
+    @unittest.skipIf(SANITIZED, "the sanitizers need threads and address space of their own")
     def test_no_thread_to_spare_is_no_abort(self):
         os.chmod(self.workdir, 0o777)
         # Room for the program alone, then for the tone player but not the sound card's
