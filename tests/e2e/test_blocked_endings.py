@@ -174,14 +174,18 @@ class BlockedEndingTest(unittest.TestCase):
         self.assertEqual((self.workdir / "KEPT.TXT").read_bytes(), HEADER + FIRST_RANGE)
 
     def test_a_report_past_the_file_size_limit_is_error_61(self):
-        run = subprocess.run(["prlimit", "--fsize=1024", BINARY],
-                             input=replies("big.txt", *LARGE_TABLE), stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, cwd=self.workdir, timeout=RUN_TIMEOUT)
-        self.assertEqual(run.returncode, 61, run.stderr)
-        self.assertIn(b"Error 61", run.stderr)
-        report = (self.workdir / "BIG.TXT").read_bytes()
-        self.assertEqual(len(report), 1024)
-        self.assertEqual(report, full_report(self.workdir, LARGE_TABLE)[:1024])
+        # A limit where a write ends, so that the next write starts past it, and one that a
+        # write straddles.
+        whole = full_report(self.workdir, LARGE_TABLE)
+        for limit in (len(HEADER), 1024):
+            with self.subTest(limit=limit):
+                run = subprocess.run(["prlimit", f"--fsize={limit}", BINARY],
+                                     input=replies("big.txt", *LARGE_TABLE),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     cwd=self.workdir, timeout=RUN_TIMEOUT)
+                self.assertEqual(run.returncode, 61, run.stderr)
+                self.assertIn(b"Error 61", run.stderr)
+                self.assertEqual((self.workdir / "BIG.TXT").read_bytes(), whole[:limit])
 
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv") and shutil.which("prlimit"),
                          "needs root, setpriv and prlimit")
