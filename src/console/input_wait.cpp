@@ -56,6 +56,10 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
 }
 
 void writeByte(int fd, char byte) {
+  // Only where there is room: a terminal that takes nothing must not hold the caller (the
+  // tone player, holding the terminal's output) for ever.
+  pollfd room{fd, POLLOUT, 0};
+  if (poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return;
   while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
   }
 }

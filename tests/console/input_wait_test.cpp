@@ -153,6 +153,19 @@ TEST_F(WaitForRoomTest, TerminationRecordedForTheRunEndsTheWaitInProcess) {
   }
 }
 
+// The bell's one byte is dropped where there is no room, even on a descriptor that would block.
+TEST_F(WaitForRoomTest, ABellByteIsNeverWaitedFor) {
+  EXPECT_EXIT(
+      {
+        FullPipe pipe;
+        fcntl(pipe.ends[1], F_SETFL, 0);
+        alarm(5);  // a write that waits ends the process by the alarm's default action
+        writeByte(pipe.ends[1], '\a');
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(WaitForRoomTest, AResizeOnlyWakesTheWaitAndRoomEndsIt) {
   EXPECT_EXIT(
       {
