@@ -24,6 +24,7 @@
 #include "report/report_file.h"
 #include "report/system_devices.h"
 #include "runtime/command_line.h"
+#include "runtime/error_codes.h"
 #include "runtime/manual_location.h"
 #include "runtime/run_control.h"
 #include "runtime/signals.h"
@@ -82,6 +83,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", notice.c_str());
   }
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
-  tellWhereTheReportWent(report.diskPath());
+  // A report that was removed is nowhere to be found; the line before said so.
+  if (outcome.exitStatus != errorNumber(RunError::FileNotFound)) {
+    tellWhereTheReportWent(report.diskPath());
+  }
+  // The transcript is lost, not the report: the run went on, and says so now.
+  if (const int lost = frontEnd->transcriptError()) {
+    const std::string line = standardErrorLine("standard output", lost);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return outcome.exitStatus == 0 ? 1 : outcome.exitStatus;
+  }
   return outcome.exitStatus;
 }

@@ -1,7 +1,10 @@
 #include "app/end_of_run.h"
 
+#include <cerrno>
+
 #include "app/error_line.h"
 #include "format/free_format.h"
+#include "runtime/locations.h"
 
 namespace toolrate {
 namespace {
@@ -15,11 +18,14 @@ void regardless(Step&& step) {
   }
 }
 
-int exitStatusOf(const RunEnding& ending) {
+// A break typed at the keyboard is a way to finish (0); one that a signal from outside asked
+// for ends with that signal's status, so that a script can tell the two apart.
+int exitStatusOf(const RunEnding& ending, const RunControl& control) {
   switch (ending.kind) {
     case RunEnding::Kind::Normal:
-    case RunEnding::Kind::Break:
       return 0;
+    case RunEnding::Kind::Break:
+      return control.breakSignal() != 0 ? 128 + control.breakSignal() : 0;
     case RunEnding::Kind::Error:
       return ending.code;
     case RunEnding::Kind::EndOfInput:
@@ -51,7 +57,7 @@ RunOutcome runProgram(DialogueServices& services) {
 
 RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   services.control.beginEndOfRun();
-  RunOutcome outcome{exitStatusOf(ending), {}};
+  RunOutcome outcome{exitStatusOf(ending, services.control), {}};
   if (ending.kind == RunEnding::Kind::Error) {
     const RunErrorPlace place{ending.code, ending.location.value_or(0)};
     regardless(
@@ -73,7 +79,18 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
       signal != 0 && outcome.exitStatus == 0) {
     outcome.exitStatus = 128 + signal;
   }
-  regardless([&] { services.report.closeQuietly(); });
+  // A report removed during the run is lost, however the run ended: unless an error came
+  // first, that is the run's status (the screen stays as the ending left it).
+  bool reportLost = false;
+  regardless([&] { reportLost = services.report.closeQuietly(); });
+  if (reportLost && ending.kind != RunEnding::Kind::Error) {
+    outcome.exitStatus = errorNumber(RunError::FileNotFound);
+    if (!outcome.errorLine.empty()) outcome.errorLine += '\n';
+    // Found when the report was closed, as a run that ended well finds it.
+    outcome.errorLine += standardErrorLine(
+        services.report.diskPath(), ENOENT,
+        RunErrorPlace{errorNumber(RunError::FileNotFound), location::kCloseReport});
+  }
   regardless([&] { services.screen.restoreScreen(); });
   return outcome;
 }

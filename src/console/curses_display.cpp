@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/bracketed_paste.h"
 #include "console/cell_style.h"
 #include "console/code_page.h"
+#include "runtime/signals.h"
 
 namespace toolrate {
 namespace {
@@ -51,12 +55,44 @@ void writeOut(std::string_view bytes) {
   [[maybe_unused]] const ssize_t written = write(fileno(stdout), bytes.data(), bytes.size());
 }
 
+// The terminal's size as curses is given it: never more than kMostCells a side, which is far
+// more than the 80 x 25 grid needs and far less than what curses cannot hold (a side of 32768
+// overflows it, one of 32767 makes it allocate gigabytes).
+constexpr int kMostCells = 1000;
+
 bool terminalSize(int fd, int& height, int& width) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-  height = size.ws_row;
-  width = size.ws_col;
+  height = std::min<int>(size.ws_row, kMostCells);
+  width = std::min<int>(size.ws_col, kMostCells);
   return true;
+}
+
+// Curses takes its starting size from LINES and COLUMNS over the terminal's own: both are set
+// to the terminal's size, bounded, so that neither a huge terminal nor a huge value in the
+// environment reaches it.
+void boundSizeForCurses() {
+  int height = 0;
+  int width = 0;
+  const bool known = terminalSize(fileno(stdout), height, width);
+  for (auto [name, size] : {std::pair{"LINES", height}, std::pair{"COLUMNS", width}}) {
+    const char* given = std::getenv(name);
+    if (known) {
+      setenv(name, std::to_string(size).c_str(), 1);
+    } else if (given && std::atol(given) > kMostCells) {
+      setenv(name, std::to_string(kMostCells).c_str(), 1);
+    }
+  }
+}
+
+// Curses' own output tries a write again when a signal cuts it short, so that a terminal that
+// takes nothing would hold an ending signal off for ever: the signal module is told while
+// curses writes.
+template <class Output>
+void drawing(Output&& output) {
+  setDrawing(true);
+  output();
+  setDrawing(false);
 }
 
 }  // namespace
@@ -105,7 +141,8 @@ std::optional<std::string> CursesDisplay::descriptionFor(const char* term, int o
 bool CursesDisplay::open(const std::string& description, bool colors) {
   if (screen_) return isOpen();
   useUtf8Characters();
-  screen_ = newterm(description.c_str(), stdout, stdin);
+  boundSizeForCurses();
+  drawing([&] { screen_ = newterm(description.c_str(), stdout, stdin); });
   if (!screen_) return false;
   set_term(screen_);
   raw();
@@ -132,7 +169,7 @@ bool CursesDisplay::open(const std::string& description, bool colors) {
   // Asked before it is switched off, so that the answer tells how it was found.
   if (!pasteOff_.empty()) writeOut(std::string(kPasteQuestion) + pasteOff_);
   followSize();
-  curs_set(0);
+  drawing([] { curs_set(0); });
   return true;
 }
 
@@ -160,10 +197,12 @@ void CursesDisplay::show(const TextScreen& model) {
   stale_ = false;
   // Hidden before the cells are drawn and shown after them, so that it never shows on its
   // way to where the reply is typed.
-  const bool cursorShown = placeCursor(model);
-  if (!cursorShown) curs_set(0);
-  refresh();
-  if (cursorShown) curs_set(1);
+  drawing([&] {
+    const bool cursorShown = placeCursor(model);
+    if (!cursorShown) curs_set(0);
+    refresh();
+    if (cursorShown) curs_set(1);
+  });
 }
 
 void CursesDisplay::followSize() {
@@ -180,7 +219,7 @@ void CursesDisplay::resume() {
   if (!isOpen()) return;
   // Curses lets the terminal go, so that its next refresh takes the terminal over again:
   // the program's modes, the alternate screen, the cursor and every cell.
-  endwin();
+  drawing([] { endwin(); });
   stale_ = true;
   writeOut(pasteOff_);  // a shell may have switched it on meanwhile
 }
@@ -188,7 +227,7 @@ void CursesDisplay::resume() {
 void CursesDisplay::close(bool pasteWasOn) {
   if (!isOpen()) return;
   closed_ = true;
-  endwin();
+  drawing([] { endwin(); });
   writeOut(afterLeaving_ + (pasteWasOn ? pasteOn_ : ""));
 }
 

@@ -25,6 +25,8 @@ class FrontEnd : public ScreenHooks, public KeySource {
   // A line for standard error once the terminal is restored (such as the terminal
   // description used in place of TERM's), or nothing.
   virtual std::string closingNotice() const { return {}; }
+  // The errno for which the transcript on standard output was given up, 0 for none.
+  virtual int transcriptError() const { return 0; }
   // A pause's wait: `most` at the longest, taking no key, acting on what a signal asked for
   // meanwhile (SIGTERM and SIGHUP end the run at once).
   void rest(std::chrono::milliseconds most);

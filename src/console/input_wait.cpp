@@ -29,11 +29,11 @@ InputWait waitFor(int fd, short events, int timeoutMs, int wakeFd) {
   return InputWait::Ready;  // ready, at its end, or failed: the next call tells which
 }
 
-// Waits until `fd` takes bytes again. A break or a resize only wakes the wait; SIGTERM and
-// SIGHUP end it, so that a reader that never takes more cannot hold up the end of the run.
+// Waits until `fd` takes bytes again. A resize only wakes the wait; a signal that ends the
+// run ends it, so that a reader that never takes more cannot hold up the end of the run.
 bool waitForRoom(int fd, const RunControl& control) {
   for (;;) {
-    if (control.terminationPending()) return false;
+    if (control.endingSignalPending()) return false;
     if (waitFor(fd, POLLOUT, -1, control.wakeFd()) == InputWait::Ready) return true;
   }
 }
@@ -56,26 +56,38 @@ ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
 }
 
 void writeByte(int fd, char byte) {
+  // Only where there is room: a terminal that takes nothing must not hold the caller (the
+  // tone player, holding the terminal's output) for ever.
+  pollfd room{fd, POLLOUT, 0};
+  if (poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return;
   while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
   }
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
-              WriteCall write) {
+WriteResult writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
+                     WriteCall write) {
+  constexpr WriteResult kCutShort{false, 0};
   while (size > 0) {
+    // A signal that ends the run came before this write, which might block for good: nothing
+    // more is written then.
+    if (control.endingSignalPending()) return kCutShort;
     const ssize_t count = write(fd, bytes, size);
     if (count > 0) {
       bytes += count;
       size -= static_cast<std::size_t>(count);
+      // A write to a pipe comes back short when a signal cuts it.
+      if (size > 0 && control.endingSignalPending()) return kCutShort;
     } else if (count == 0) {
-      return false;  // a descriptor that takes nothing would be asked for ever
+      return {false, EIO};  // a descriptor that takes nothing would be asked for ever
     } else if (errno == EAGAIN) {
-      if (!waitForRoom(fd, control)) return false;
-    } else if (errno != EINTR) {
-      return false;
+      if (!waitForRoom(fd, control)) return kCutShort;
+    } else if (errno == EINTR) {
+      if (control.endingSignalPending()) return kCutShort;
+    } else {
+      return {false, errno};
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace toolrate

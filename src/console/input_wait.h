@@ -29,10 +29,19 @@ void writeByte(int fd, char byte);
 // The call that writeAll makes: write(2), or a scripted one in tests.
 using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
 
-// Writes every byte, waiting out interruptions and a full descriptor; false when the
-// descriptor takes no more, or when SIGTERM or SIGHUP has arrived in `control`'s run while
-// it waits for room (even once the end of the run has begun).
-bool writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
-              WriteCall write = ::write);
+// What writeAll did: every byte written; or not, with the errno of the refusal (EIO for a
+// descriptor that takes nothing), or 0 when a signal that ends the run cut the write short.
+struct WriteResult {
+  bool written = true;
+  int error = 0;
+  explicit operator bool() const { return written; }
+};
+
+// Writes every byte, waiting out a full descriptor; gives up when the descriptor refuses,
+// and when a signal that ends the run (a terminating one, or a break signal) has arrived in
+// `control`'s run while it waits for room or cut a write short, even once the end of the run
+// has begun: a reader that stopped cannot hold the run.
+WriteResult writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
+                     WriteCall write = ::write);
 
 }  // namespace toolrate

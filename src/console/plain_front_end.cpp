@@ -19,6 +19,7 @@ class PlainFrontEnd : public FrontEnd {
       : FrontEnd(control), inputFd_(inputFd), transcript_(outputFd, control) {}
 
   void restoreTerminal() override {}
+  int transcriptError() const override { return transcript_.lostError(); }
   void ringBell() override {}  // a bell byte would spoil the transcript
 
   void present(const TextScreen&) override { control().checkTermination(); }

@@ -13,10 +13,13 @@ std::string transcriptCodes(const TextScreen& screen, int row) {
 }
 
 void PlainTranscript::write(std::string_view codes) {
-  if (!open_) return;
+  if (lostError_ != 0) return;
   const std::string line = utf8Of(codes) + "\n";
-  // A transcript that takes no more is given up; the run itself goes on.
-  open_ = writeAll(fd_, line.data(), line.size(), control_);
+  // A transcript that takes no more is given up; the run itself goes on, for the report.
+  const WriteResult result = writeAll(fd_, line.data(), line.size(), control_);
+  lostError_ = result.error;
+  // Cut short by a signal that ends the run: it ends here, not at some later question.
+  if (!result) control_.checkInterruption();
 }
 
 }  // namespace toolrate

@@ -20,13 +20,15 @@ std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
   // kept for the dialogue's thread, here and in the sound card's own thread started from it.
   return std::make_unique<TonePlayer>(
       control, makeSteadyToneClock(),
-      [ringBell] {
+      [ringBell, &control] {
         blockAsyncSignalsInThisThread();
+        // A run that a signal ends does not wait out a sound card that hangs.
         return openWithTimeLimit(
             openAlsaToneDevice, [ringBell] { return makeBellToneDevice(ringBell); },
-            kSoundCardTimeLimit);
+            kSoundCardTimeLimit,
+            [&control] { return control.terminationPending() || control.breakSignal() != 0; });
       },
-      kSoundCardTimeLimit);
+      kSoundCardTimeLimit, ringBell);
 }
 
 }  // namespace toolrate

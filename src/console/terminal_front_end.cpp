@@ -45,39 +45,62 @@ class TerminalFrontEnd : public FrontEnd {
         description_(std::move(description)),
         keys_(kInputFd, control) {
     modes_.enterRaw();
+    keys_.takeCookedAhead(modes_.cookedAhead());
   }
   ~TerminalFrontEnd() override { restoreTerminal(); }
 
-  void enterTextMode(const TextScreen&) override {
-    std::lock_guard output(output_);
-    if (display_.open(description_, colorsWanted())) {
-      modes_.setCrashLeaveBytes(display_.leaveBytes());
+  void enterTextMode(const TextScreen& screen) override {
+    {
+      std::lock_guard output(output_);
+      if (display_.open(description_, colorsWanted())) {
+        modes_.setCrashLeaveBytes(display_.leaveBytes());
+        return;
+      }
     }
+    // Curses cannot drive this terminal after all: rather than a run that shows nothing, the
+    // line mode takes the terminal over from here, and the run says why at its end.
+    keys_.stop();
+    modes_.restore();
+    lineMode_ = openTypistFrontEnd(kInputFd, kOutputFd, control());
+    lineMode_->enterTextMode(screen);
   }
 
   // The model is sent when the run waits, or when a change has waited a frame during output
   // that does not wait; a full redraw and update for every operation would cost a report on
   // the screen twenty times what its bytes do.
   void present(const TextScreen& screen) override {
+    if (lineMode_) return lineMode_->present(screen);
     screen_ = &screen;
     if (pacing_.changed(UpdatePacing::Clock::now())) bringUpToDate();
     control().checkTermination();
   }
 
-  void working(const TextScreen&) override {
+  void working(const TextScreen& screen) override {
+    if (lineMode_) return lineMode_->working(screen);
     if (pacing_.due(UpdatePacing::Clock::now())) bringUpToDate();
   }
 
   void bringUpToDate() override {
+    if (lineMode_) return lineMode_->bringUpToDate();
     std::lock_guard output(output_);
     if (!pacing_.behind() || !screen_) return;
     followSignals();
     showModel();
   }
 
-  void leaveTextMode(const TextScreen&) override { restoreTerminal(); }
+  void lineEnded(const TextScreen& screen, int row) override {
+    if (lineMode_) lineMode_->lineEnded(screen, row);
+  }
+  void rowLeft(const TextScreen& screen, int row) override {
+    if (lineMode_) lineMode_->rowLeft(screen, row);
+  }
+  void leaveTextMode(const TextScreen& screen) override {
+    if (lineMode_) lineMode_->leaveTextMode(screen);
+    restoreTerminal();
+  }
 
   void restoreTerminal() override {
+    if (lineMode_) lineMode_->restoreTerminal();
     std::lock_guard output(output_);
     // The model's last state is shown before the terminal is let go, however the run ends.
     if (screen_ && pacing_.behind()) showModel();
@@ -90,26 +113,36 @@ class TerminalFrontEnd : public FrontEnd {
   }
 
   std::string closingNotice() const override {
+    if (lineMode_) {
+      return "toolrate: curses could not open the terminal as " + description_ +
+             "; the run went on line by line";
+    }
     if (description_ == term_) return {};
     return "toolrate: no terminfo entry for TERM=" + printable(term_) + "; drawn as " +
            description_;
   }
+  int transcriptError() const override { return lineMode_ ? lineMode_->transcriptError() : 0; }
 
   // Between two of curses' updates, which are on the terminal by the time they return. A
   // lost bell is no reason to end the run; only an interrupted write is tried again.
   void ringBell() override {
+    if (lineMode_) return lineMode_->ringBell();
     std::lock_guard output(output_);
     writeByte(kOutputFd, '\a');
   }
 
-  std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
-  bool inputEnded() const override { return keys_.ended(); }
+  // In the line mode its own key wait, which ends for the same signals, breaks and end of
+  // input as this one.
+  std::optional<std::uint8_t> takeKey() override {
+    return lineMode_ ? lineMode_->waitKey() : keys_.take();
+  }
+  bool inputEnded() const override { return !lineMode_ && keys_.ended(); }
   void awaitInput() override {
-    if (!keys_.await()) repaintAfterSignals();
+    if (!lineMode_ && !keys_.await()) repaintAfterSignals();
   }
 
-  void pump() override { keys_.pump(); }
-  void discardPending() override { keys_.discard(); }
+  void pump() override { lineMode_ ? lineMode_->pump() : keys_.pump(); }
+  void discardPending() override { lineMode_ ? lineMode_->discardPending() : keys_.discard(); }
 
  private:
   // Takes in what a resize or a continue changed; true when the view must be drawn again.
@@ -144,6 +177,8 @@ class TerminalFrontEnd : public FrontEnd {
   std::mutex output_;                   // held while anything is written to the terminal
   const TextScreen* screen_ = nullptr;  // the model presented, for an update or a repaint
   UpdatePacing pacing_;                 // whether the terminal lags the model, and since when
+  // The line mode, once curses has failed to open the terminal: everything goes to it.
+  std::unique_ptr<FrontEnd> lineMode_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "console/input_wait.h"
 #include "runtime/signals.h"
@@ -51,6 +52,7 @@ TerminalKeys::~TerminalKeys() {
 
 void TerminalKeys::pump() {
   startReading();
+  if (readHere_) takeInHere();
   std::deque<Arrival> arrivals;
   {
     std::lock_guard lock(mutex_);
@@ -83,9 +85,10 @@ bool TerminalKeys::await() {
   }
   startReading();
   const int timeoutMs = decoder_.pending() ? sequenceWaitLeftMs() : -1;
-  const InputWait waited = waitForInput(arrivalPipe_[0], timeoutMs, control_.wakeFd());
+  const InputWait waited =
+      waitForInput(readHere_ ? fd_ : arrivalPipe_[0], timeoutMs, control_.wakeFd());
   if (waited == InputWait::Woken) return false;
-  drainPipe(arrivalPipe_[0]);
+  if (!readHere_) drainPipe(arrivalPipe_[0]);
   pump();
   return true;
 }
@@ -101,6 +104,7 @@ void TerminalKeys::discard() {
   taken_.notify_one();
   queue_.clear();
   decoder_.reset();
+  cookedAhead_ = 0;
 }
 
 void TerminalKeys::stop() {
@@ -116,8 +120,23 @@ void TerminalKeys::stop() {
 }
 
 void TerminalKeys::startReading() {
-  if (stopped_ || reader_.joinable() || arrivalPipe_[0] < 0 || stopPipe_[0] < 0) return;
-  reader_ = std::thread([this] { readUntilStopped(); });
+  if (stopped_ || readHere_ || reader_.joinable() || arrivalPipe_[0] < 0 || stopPipe_[0] < 0) {
+    return;
+  }
+  try {
+    reader_ = std::thread([this] { readUntilStopped(); });
+  } catch (const std::system_error&) {
+    readHere_ = true;  // no thread to spare: the keys are read when they are asked for
+  }
+}
+
+// Without the reader thread: what the terminal holds, taken in as the thread would.
+void TerminalKeys::takeInHere() {
+  if (stopped_) return;
+  while (!readerEnded_ && waitingBytes_ < kMostWaiting) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || !takeInWhatArrived()) return;
+  }
 }
 
 void TerminalKeys::readUntilStopped() {
@@ -158,7 +177,15 @@ void TerminalKeys::decode(const Arrival& arrival) {
     accept(decoder_.timeOut());
   }
   lastByte_ = arrival.at;
-  accept(decoder_.feed(arrival.bytes));
+  if (cookedAhead_ == 0) {
+    accept(decoder_.feed(arrival.bytes));
+    return;
+  }
+  std::string bytes = arrival.bytes;
+  const std::size_t cooked = std::min(cookedAhead_, bytes.size());
+  std::replace(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cooked), '\n', '\r');
+  cookedAhead_ -= cooked;
+  accept(decoder_.feed(bytes));
 }
 
 void TerminalKeys::accept(const std::vector<DecodedKey>& keys) {

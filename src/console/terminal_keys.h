@@ -30,6 +30,9 @@ class TerminalKeys {
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
+  // The first `count` bytes still to come were typed while the terminal was cooked: a LF
+  // among them is read as the CR (Enter) that the terminal turned into it.
+  void takeCookedAhead(std::size_t count) { cookedAhead_ = count; }
   // Takes in what has arrived, without waiting.
   void pump();
   std::optional<std::uint8_t> take();
@@ -54,6 +57,7 @@ class TerminalKeys {
   };
 
   void startReading();
+  void takeInHere();
   void readUntilStopped();  // the reader thread
   // One read of what the terminal holds, stamped; false once the terminal has gone away.
   bool takeInWhatArrived();
@@ -77,9 +81,11 @@ class TerminalKeys {
   int arrivalPipe_[2] = {-1, -1};
   int stopPipe_[2] = {-1, -1};
   std::thread reader_;
+  bool readHere_ = false;  // no reader thread could be made: pump() reads on the caller's thread
   bool stopped_ = false;
   // The caller's side.
   KeyDecoder decoder_;
+  std::size_t cookedAhead_ = 0;
   std::deque<std::uint8_t> queue_;
   Clock::time_point lastByte_{};
   bool ended_ = false;

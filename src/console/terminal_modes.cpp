@@ -1,5 +1,7 @@
 #include "console/terminal_modes.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,13 +29,17 @@ struct CrashRestore {
 CrashRestore crash;
 static_assert(decltype(crash.leaveLength)::is_always_lock_free, "read by the crash handler");
 
-// Async-signal-safe: tcsetattr and write only. A stop from outside (SIGTSTP) puts the
-// terminal back in the same way.
+// Async-signal-safe: tcsetattr, fcntl and write only. A stop from outside (SIGTSTP) puts the
+// terminal back in the same way. The bytes are written without waiting, since the terminal
+// may be one that takes nothing (a signal ends the run from its handler then).
 void restoreAfterCrash() {
   if (crash.modesSaved) tcsetattr(crash.inputFd, TCSANOW, &crash.modes);
   const std::size_t length = crash.leaveLength.load();
   if (length == 0) return;
+  const int flags = fcntl(crash.outputFd, F_GETFL);
+  if (flags >= 0) fcntl(crash.outputFd, F_SETFL, flags | O_NONBLOCK);
   [[maybe_unused]] const ssize_t written = write(crash.outputFd, crash.leaveBytes, length);
+  if (flags >= 0) fcntl(crash.outputFd, F_SETFL, flags);
 }
 
 // Continued after any stop: the shell has put its own modes back meanwhile.
@@ -70,7 +76,14 @@ void TerminalModes::enterRaw() {
   setCrashRestore(restoreAfterCrash);
   setJobControl(restoreAfterCrash, enterRawAfterContinue);
   changed_ = true;
-  if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &raw);
+  if (!modesSaved_) return;
+  // Counted just before the switch: what arrives after it is raw.
+  int queued = 0;
+  if (!enteredOnce_ && ioctl(inputFd_, FIONREAD, &queued) == 0 && queued > 0) {
+    cookedAhead_ = static_cast<std::size_t>(queued);
+  }
+  enteredOnce_ = true;
+  tcsetattr(inputFd_, TCSANOW, &raw);
 }
 
 void TerminalModes::restore() {

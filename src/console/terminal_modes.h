@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace toolrate {
@@ -19,6 +20,9 @@ class TerminalModes {
   TerminalModes& operator=(const TerminalModes&) = delete;
 
   void enterRaw();
+  // How many bytes the terminal held, already through its cooked modes, when enterRaw first
+  // set the raw ones: in them a LF is the Enter that the terminal turned CR into.
+  std::size_t cookedAhead() const { return cookedAhead_; }
   // Discards the input not read yet and puts the saved modes back; safe to call twice.
   void restore();
   // What a crash or a stop must write besides putting the modes back: leaving the alternate screen,
@@ -30,6 +34,8 @@ class TerminalModes {
   termios saved_{};
   bool modesSaved_ = false;  // false: the modes could not be read, and none are set
   bool changed_ = false;
+  bool enteredOnce_ = false;
+  std::size_t cookedAhead_ = 0;
 };
 
 }  // namespace toolrate

@@ -1,7 +1,9 @@
 #include "console/timed_tone_device.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -38,10 +40,15 @@ void serve(const std::shared_ptr<DeviceLine>& line) {
   lock.unlock();
 }
 
+// How often a wait for the device asks whether the run is ending.
+constexpr std::chrono::milliseconds kGiveUpCheck{20};
+
 class DeviceThread {
  public:
-  explicit DeviceThread(std::chrono::milliseconds limit)
+  // Throws std::system_error when no thread can be made.
+  DeviceThread(std::chrono::milliseconds limit, std::function<bool()> giveUp)
       : limit_(limit),
+        giveUp_(std::move(giveUp)),
         line_(std::make_shared<DeviceLine>()),
         thread_([line = line_] { serve(line); }) {}
 
@@ -60,14 +67,21 @@ class DeviceThread {
     }
   }
 
-  // False when the device has not answered within the limit, now or at an earlier call.
+  // False when the device has not answered within the limit, or before the run began to
+  // end (giveUp), now or at an earlier call.
   bool make(DeviceCall call) {
     if (hung_) return false;
     std::unique_lock lock(line_->mutex);
     line_->call = std::move(call);
     line_->answered = false;
     line_->changed.notify_all();
-    hung_ = !line_->changed.wait_for(lock, limit_, [&] { return line_->answered; });
+    const auto deadline = std::chrono::steady_clock::now() + limit_;
+    while (!line_->answered && !hung_) {
+      const auto slice = std::min(deadline, std::chrono::steady_clock::now() + kGiveUpCheck);
+      const bool late = !line_->changed.wait_until(lock, slice, [&] { return line_->answered; }) &&
+                        slice == deadline;
+      hung_ = late || (!line_->answered && giveUp_ && giveUp_());
+    }
     return !hung_;
   }
 
@@ -79,6 +93,7 @@ class DeviceThread {
 
  private:
   std::chrono::milliseconds limit_;
+  std::function<bool()> giveUp_;
   std::shared_ptr<DeviceLine> line_;
   bool hung_ = false;
   std::thread thread_;
@@ -123,8 +138,14 @@ class TimedToneDevice : public ToneDevice {
 
 std::unique_ptr<ToneDevice> openWithTimeLimit(TonePlayer::DeviceOpener openDevice,
                                               TonePlayer::DeviceOpener openStandIn,
-                                              std::chrono::milliseconds limit) {
-  auto thread = std::make_unique<DeviceThread>(limit);
+                                              std::chrono::milliseconds limit,
+                                              std::function<bool()> giveUp) {
+  std::unique_ptr<DeviceThread> thread;
+  try {
+    thread = std::make_unique<DeviceThread>(limit, std::move(giveUp));
+  } catch (const std::system_error&) {
+    return openStandIn();  // no thread to hold the device to its time: no device
+  }
   const bool answered = thread->make(
       [open = std::move(openDevice)](std::unique_ptr<ToneDevice>& device) { device = open(); });
   if (!answered || !thread->hasDevice()) return openStandIn();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "console/tone_player.h"
@@ -12,9 +13,12 @@
 namespace toolrate {
 
 // The device that `openDevice` gives, each call limited to `limit`; the stand-in where it
-// gives none or does not answer in time. Called on the player thread.
+// gives none, does not answer in time, or where no thread can be made for it. A wait for
+// the device also ends as soon as `giveUp` says so (the run is ending), asked many times a
+// second. Called on the player thread.
 std::unique_ptr<ToneDevice> openWithTimeLimit(TonePlayer::DeviceOpener openDevice,
                                               TonePlayer::DeviceOpener openStandIn,
-                                              std::chrono::milliseconds limit);
+                                              std::chrono::milliseconds limit,
+                                              std::function<bool()> giveUp = {});
 
 }  // namespace toolrate

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "runtime/run_ending.h"
 
@@ -82,11 +83,13 @@ std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, Extended duration)
 }
 
 TonePlayer::TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock,
-                       DeviceOpener openDevice, std::chrono::milliseconds openAllowance)
+                       DeviceOpener openDevice, std::chrono::milliseconds openAllowance,
+                       std::function<void()> bellWithoutPlayer)
     : control_(control),
       clock_(std::move(clock)),
       openDevice_(std::move(openDevice)),
-      openAllowance_(openAllowance) {}
+      openAllowance_(openAllowance),
+      bellWithoutPlayer_(std::move(bellWithoutPlayer)) {}
 
 TonePlayer::~TonePlayer() {
   if (!thread_.joinable()) return;
@@ -145,9 +148,25 @@ void TonePlayer::queue(const ToneEntry& entry) {
   }
   waiting_.push_back(entry);
   active_ = true;
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  if (!thread_.joinable() && !startPlayer()) {
+    // No thread to play on: the tone is the stand-in's bell, rung here, and takes no time.
+    waiting_.clear();
+    active_ = false;
+    lock.unlock();
+    if (bellWithoutPlayer_) bellWithoutPlayer_();
+    return;
+  }
   lock.unlock();
   clock_->wake();
+}
+
+bool TonePlayer::startPlayer() {
+  try {
+    thread_ = std::thread([this] { run(); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 void TonePlayer::stopSounding() {

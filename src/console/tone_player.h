@@ -75,9 +75,12 @@ class TonePlayer : public ToneQueue {
   // opener always gives one (a silent stand-in where no sound device opens), within
   // `openAllowance` when it gives up on a device that does not answer. A SIGTERM or SIGHUP
   // recorded in `control`'s run ends a tone's wait for a place, and makes the wait for the
-  // tones give up at once, even once the end of the run has begun.
+  // tones give up at once, even once the end of the run has begun. Where no thread can be
+  // made for the player, each tone is `bellWithoutPlayer` instead, rung on the caller's
+  // thread.
   TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
-             std::chrono::milliseconds openAllowance = {});
+             std::chrono::milliseconds openAllowance = {},
+             std::function<void()> bellWithoutPlayer = {});
   ~TonePlayer() override;  // silences what still sounds
 
   // How long past the queued tones' length a wait for them may last, besides the opener's
@@ -97,6 +100,7 @@ class TonePlayer : public ToneQueue {
   static constexpr std::uint32_t kFeedPeriods = 16;
 
   void queue(const ToneEntry& entry);
+  bool startPlayer();  // false when no thread can be made
   void stopSounding();
   void run();
   void playWaiting(std::unique_lock<std::mutex>& lock);
@@ -111,7 +115,8 @@ class TonePlayer : public ToneQueue {
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
   std::chrono::milliseconds openAllowance_;  // a device given up on is replaced within it
-  std::unique_ptr<ToneDevice> device_;       // player thread only
+  std::function<void()> bellWithoutPlayer_;
+  std::unique_ptr<ToneDevice> device_;  // player thread only
 
   std::mutex mutex_;
   std::condition_variable changed_;  // a place became free, or the player went idle

@@ -70,6 +70,7 @@ class TypistFrontEnd : public FrontEnd {
         readerMayLag_(readerMayLag),
         switchesPaste_(switchesPaste) {
     modes_.enterRaw();
+    keys_.takeCookedAhead(modes_.cookedAhead());
     // Asked before it is switched off, so that the answer tells how it was found.
     if (switchesPaste_) echo(std::string(kPasteQuestion) + std::string(kPasteOff));
   }
@@ -98,6 +99,7 @@ class TypistFrontEnd : public FrontEnd {
     modes_.restore();
   }
   // The bell rings the terminal, not the record; the player's thread writes only this byte.
+  int transcriptError() const override { return transcript_.lostError(); }
   void ringBell() override { writeByte(echoFd_, '\a'); }
 
   // The row being typed is drawn whenever the program looks for a key, so that it shows as

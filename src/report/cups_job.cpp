@@ -46,14 +46,20 @@ struct ServiceWait {
   }
 };
 
-// The destination's name: LPTn itself, or for printer 1 the default one.
-std::string destinationFor(const CupsLibrary& cups, int printer) {
+// The destination's name: LPTn itself, or for printer 1 the default one. The list is asked
+// for over the job's own connection, under its wait, so that a service that answers nothing
+// is given up within that one allowance (a lookup by name would go on to search everywhere
+// for a minute, deaf to the run's signals).
+std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& wait, int printer) {
   const std::string own = "LPT" + std::to_string(printer);
-  cups_dest_t* dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, own.c_str(), nullptr);
-  if (!dest && printer == 1) dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) raiseRunError(RunError::DeviceTimeout);  // nothing answers on that port
-  std::string name = dest->name;
-  cups.cupsFreeDests(1, dest);
+  wait.beginCall();
+  cups_dest_t* dests = nullptr;
+  const int count = cups.cupsGetDests2(http, &dests);
+  const cups_dest_t* dest = cups.cupsGetDest(own.c_str(), nullptr, count, dests);
+  if (!dest && printer == 1) dest = cups.cupsGetDest(nullptr, nullptr, count, dests);
+  const std::string name = dest ? dest->name : "";
+  cups.cupsFreeDests(count, dests);
+  if (name.empty()) wait.fail(RunError::DeviceTimeout);  // nothing answers on that port
   return name;
 }
 
@@ -112,13 +118,16 @@ std::unique_ptr<PrintJob> startCupsJob(int printer, const RunControl& control) {
   // No client library, so no print service either.
   if (!library) raiseRunError(RunError::DeviceTimeout);
   const CupsLibrary& cups = *library;
-  const std::string destination = destinationFor(cups, printer);
   ConnectionGuard connection{
       cups, cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                               cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
-  if (!connection.http) raiseRunError(RunError::DeviceTimeout);
+  if (!connection.http) {
+    control.checkTermination();
+    raiseRunError(RunError::DeviceTimeout);
+  }
   auto wait = std::make_unique<ServiceWait>(ServiceWait{control});
   cups.httpSetTimeout(connection.http, kAnswerSliceSeconds, ServiceWait::keepWaiting, wait.get());
+  const std::string destination = destinationFor(cups, connection.http, *wait, printer);
   const int job = cups.cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
   // Refused: the destination is stopped, not accepting or not allowed.
   if (job == 0) wait->fail(RunError::DeviceFault);

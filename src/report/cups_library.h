@@ -13,7 +13,8 @@ struct CupsLibrary {
   decltype(&::cupsCreateJob) cupsCreateJob;
   decltype(&::cupsEncryption) cupsEncryption;
   decltype(&::cupsFreeDests) cupsFreeDests;
-  decltype(&::cupsGetNamedDest) cupsGetNamedDest;
+  decltype(&::cupsGetDest) cupsGetDest;
+  decltype(&::cupsGetDests2) cupsGetDests2;
   decltype(&::cupsGetResponse) cupsGetResponse;
   decltype(&::cupsServer) cupsServer;
   decltype(&::cupsStartDocument) cupsStartDocument;

@@ -10,7 +10,8 @@ namespace {
 
 class DiskTarget : public ReportTarget {
  public:
-  DiskTarget(FileSystem& files, int fd) : files_(files), fd_(fd) {}
+  DiskTarget(FileSystem& files, int fd, const RunControl& control)
+      : files_(files), fd_(fd), control_(control) {}
   ~DiskTarget() override {
     if (fd_ >= 0) files_.closeFile(fd_);
   }
@@ -45,15 +46,25 @@ class DiskTarget : public ReportTarget {
   }
 
  private:
-  // One write request; whatever part of it the file system took stays in the file.
+  // Whatever part of the bytes the file system took stays in the file; the rest is asked
+  // again, and a write that takes nothing is a full disk. A write that a signal cut short (a
+  // FIFO whose reader stopped) ends the run for that signal, and goes on for any other.
   void send(std::string_view bytes) {
-    const long taken = files_.writeFile(fd_, bytes);
-    if (taken < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-taken));
-    if (static_cast<unsigned long>(taken) < bytes.size()) raiseRunError(RunError::DiskFull);
+    while (!bytes.empty()) {
+      const long taken = files_.writeFile(fd_, bytes);
+      if (taken == -EINTR || (taken > 0 && static_cast<unsigned long>(taken) < bytes.size())) {
+        if (control_.endingSignalPending()) control_.checkInterruption();
+      }
+      if (taken == -EINTR) continue;
+      if (taken < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-taken));
+      if (taken == 0) raiseRunError(RunError::DiskFull);
+      bytes.remove_prefix(static_cast<std::size_t>(taken));
+    }
   }
 
   FileSystem& files_;
   int fd_;
+  const RunControl& control_;
   std::uint16_t column_ = 0;  // wraps like the 16-bit counter it stands for
 };
 
@@ -73,8 +84,9 @@ int openLocked(FileSystem& files, const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<ReportTarget> openDiskTarget(FileSystem& files, const std::string& path) {
-  return std::make_unique<DiskTarget>(files, openLocked(files, path));
+std::unique_ptr<ReportTarget> openDiskTarget(FileSystem& files, const std::string& path,
+                                             const RunControl& control) {
+  return std::make_unique<DiskTarget>(files, openLocked(files, path), control);
 }
 
 }  // namespace toolrate

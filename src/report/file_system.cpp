@@ -24,6 +24,13 @@ long retried(Call call) {
 
 class SystemFileSystem : public FileSystem {
  public:
+  bool isSpecialFile(const std::string& path) override {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) ||
+           S_ISSOCK(info.st_mode);
+  }
+
   int openFile(const std::string& path) override {
     // No O_TRUNC: the file is cut only once its lock is held. The mode is the ordinary one
     // for a user's file; the umask narrows it. Opened without waiting, since a FIFO that
@@ -55,9 +62,10 @@ class SystemFileSystem : public FileSystem {
   }
 
   long writeFile(int fd, std::string_view bytes) override {
-    // A signal that arrives before anything was taken is not a refusal; anything taken
-    // stays taken, and a partial count goes back as it is.
-    return retried([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    // Not retried: a signal that cut the write short goes back to the caller (-EINTR, or the
+    // part taken), which asks the run whether it ends. Anything taken stays taken.
+    const ssize_t taken = ::write(fd, bytes.data(), bytes.size());
+    return taken < 0 ? -errno : taken;
   }
 
   long linkCount(int fd) override {

@@ -33,7 +33,7 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& scr
     case ReportTargetKind::Disk:
       break;
   }
-  return openDiskTarget(devices.files, name.name);
+  return openDiskTarget(devices.files, name.name, control);
 }
 
 // A device by its name without the colon and settings ("COM1"), a disk file by its path.
@@ -49,7 +49,12 @@ ReportFile::ReportFile(TextScreen& screen, const RunControl& control, ReportDevi
 ReportFile::~ReportFile() = default;
 
 void ReportFile::openReport(std::string_view typed) {
-  const ReportName name = parseReportName(typed);
+  ReportName name = parseReportName(typed);
+  // A device node, FIFO or socket is taken by the name typed, which is the system's own
+  // (/dev/null, /dev/stdout): upper-cased it would be a new file beside it.
+  if (name.kind == ReportTargetKind::Disk && devices_.files.isSpecialFile(name.typed)) {
+    name.name = name.typed;
+  }
   subject_ = subjectOf(name);
   onChannel([&] { target_ = openTarget(name, screen_, control_, devices_); });
   if (name.kind == ReportTargetKind::Disk) diskPath_ = name.name;
@@ -79,8 +84,17 @@ void ReportFile::closeReport() {
   }
 }
 
-void ReportFile::closeQuietly() {
-  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) closing->close(true);
+bool ReportFile::closeQuietly() {
+  std::unique_ptr<ReportTarget> closing = std::move(target_);
+  if (!closing) return false;
+  try {
+    closing->close(false);
+  } catch (const RunEnding& failed) {
+    return failed.kind == RunEnding::Kind::Error &&
+           failed.code == errorNumber(RunError::FileNotFound);
+  } catch (...) {
+  }
+  return false;
 }
 
 template <class Step>

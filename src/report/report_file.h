@@ -27,8 +27,10 @@ class ReportFile {
   void nextZone();
   void endLine();
   void closeReport();  // a failure to close ends the run
-  // The end of a run: closes the channel if it is open and ignores a failure to close.
-  void closeQuietly();
+  // The end of a run: closes the channel if it is open and ignores a failure to close, but
+  // for one: true when the report was a disk file that no name in the file system reaches
+  // any more (removed during the run), a loss that no ending may hide.
+  bool closeQuietly();
   bool isOpen() const { return target_ != nullptr; }
   // The path of the disk file that this run's report was created as; empty when the report
   // went to a device or was never opened.

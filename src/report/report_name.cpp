@@ -52,11 +52,11 @@ ReportName parseReportName(std::string_view typed) {
   const std::string_view head = std::string_view(upper).substr(0, kDeviceNameLength);
   for (const Device& device : kDevices) {
     if (head == device.name) {
-      return {device.kind, device.unit, upper, upper.substr(kDeviceNameLength)};
+      return {device.kind, device.unit, upper, upper.substr(kDeviceNameLength), {}};
     }
   }
   if (name.find('\0') != std::string_view::npos) raiseRunError(RunError::BadName);
-  return {ReportTargetKind::Disk, 0, diskPath(name), {}};
+  return {ReportTargetKind::Disk, 0, diskPath(name), {}, utf8Of(name)};
 }
 
 }  // namespace toolrate

@@ -14,6 +14,7 @@ struct ReportName {
   int unit = 0;          // printer 1-3 or serial port 1-2
   std::string name;      // upper-cased; for a disk file the path as it is created, in UTF-8
   std::string settings;  // what follows the colon (a serial port's settings)
+  std::string typed;     // for a disk file, the path as typed, in UTF-8
 };
 
 // Letters a to z become A to Z; every other byte stays.

@@ -109,13 +109,14 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
   if (flock(guard.fd, LOCK_EX | LOCK_NB) != 0)
     raiseRunError(errno == EWOULDBLOCK ? RunError::InUse : RunError::DeviceUnavailable);
   ioctl(guard.fd, TIOCEXCL);
+  const termios found = tio;
   applySerialSettings(tio, settings);
   if (!settingsTaken(guard.fd, tio)) raiseRunError(RunError::DeviceFault);
   if (settings.suppressRts) {
     int rts = TIOCM_RTS;
     ioctl(guard.fd, TIOCMBIC, &rts);  // a line without modem controls has nothing to drop
   }
-  std::unique_ptr<SerialPort> port(new SerialPort(guard.fd, waitLimitMs(settings), control));
+  std::unique_ptr<SerialPort> port(new SerialPort(guard.fd, found, waitLimitMs(settings), control));
   guard.fd = -1;
   return port;
 }
@@ -134,7 +135,7 @@ void SerialPort::sendByte(char byte) {
     const ssize_t written = ::write(fd_, &byte, 1);
     if (written == 1) return;
     if (written < 0 && errno == EINTR) {
-      control_.checkTermination();
+      control_.checkInterruption();
       continue;
     }
     if (written >= 0 || errno != EAGAIN) raiseRunError(RunError::DeviceFault);
@@ -143,7 +144,7 @@ void SerialPort::sendByte(char byte) {
     pollfd ready{fd_, POLLOUT, 0};
     const int slice = waitMs_ < 0 ? kWaitSliceMs : std::min(kWaitSliceMs, waitMs_ - waitedMs);
     if (poll(&ready, 1, slice) == 0) waitedMs += slice;
-    control_.checkTermination();
+    control_.checkInterruption();
   }
 }
 
@@ -151,6 +152,8 @@ void SerialPort::close(bool quietly) {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
+  // At once: bytes still held up by the hand-shake must not hold the end of the run.
+  tcsetattr(fd, TCSANOW, &found_);
   ioctl(fd, TIOCNXCL);  // leave the line open to others again
   if (::close(fd) != 0 && !quietly) raiseRunError(RunError::DeviceFault);
 }

@@ -16,4 +16,9 @@ void RunControl::checkTermination() const {
   if (const int signal = signals_.terminatingSignal()) throw RunEnding::terminated(signal);
 }
 
+void RunControl::checkInterruption() const {
+  checkTermination();
+  if (!endOfRunBegun_ && signals_.breakPending()) throw RunEnding::breakKey();
+}
+
 }  // namespace toolrate

@@ -44,6 +44,16 @@ class RunControl {
   // has begun: the end's own waits give up on it, and it sets the exit status.
   int terminatingSignal() const { return signals_.terminatingSignal(); }
   bool terminationPending() const { return terminatingSignal() != 0; }
+  // The first break signal (SIGINT, SIGQUIT) that arrived from outside in this run, 0 for
+  // none: a break that a signal asked for ends with its status, one typed with 0.
+  int breakSignal() const { return signals_.breakSignal(); }
+  // A signal waits that ends the run: a terminating one, or a break signal not yet taken. A
+  // write or a wait that such a signal cut short gives up rather than going on.
+  bool endingSignalPending() const { return terminationPending() || signals_.breakPending(); }
+  // Ends the run for the signal that endingSignalPending() saw (RunEnding::terminated or
+  // RunEnding::breakKey), unless the end of the run has begun; for a call that a signal cut
+  // short where the run has no break test of its own.
+  void checkInterruption() const;
 
   // True once after the terminal was resized: its size is asked only then.
   bool takeResize() { return signals_.takeResize(); }

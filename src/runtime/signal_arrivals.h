@@ -25,8 +25,9 @@ class SignalArrivals {
   int wakeFd() const { return wakeRead_; }
 
   // The recording half, safe in a signal handler.
-  // A break signal (SIGINT, SIGQUIT) arrived.
-  void recordBreak() noexcept;
+  // A break arrived: a break signal (SIGINT, SIGQUIT) from outside, whose number is kept
+  // (the first one) for the exit status, or 0 for a break without a signal.
+  void recordBreak(int signal = 0) noexcept;
   // A terminating signal arrived; only the first one is kept.
   void recordTermination(int signal) noexcept;
   // The terminal was resized: the next look asks the terminal its size.
@@ -46,15 +47,25 @@ class SignalArrivals {
   int terminatingSignal() const noexcept {
     return static_cast<int>((word_.load() >> kSignalShift) & kSignalMask);
   }
+  // The signal that ends the run: the terminating one, else a break signal; 0 for none.
+  int endingSignal() const noexcept {
+    const int terminating = terminatingSignal();
+    return terminating != 0 ? terminating : breakSignal();
+  }
+  // The first break signal recorded, or 0; it stays when its break is taken.
+  int breakSignal() const noexcept {
+    return static_cast<int>((word_.load() >> kBreakSignalShift) & kSignalMask);
+  }
 
  private:
   // The word: bit 0 a break, bit 1 a resize, bit 2 a continue, each until taken; bits 8-15
-  // the first terminating signal's number (every signal number fits). Bits 3-7 and 16-31
-  // are free for other arrivals.
+  // the first terminating signal's number (every signal number fits), bits 16-23 the first
+  // break signal's. Bits 3-7 and 24-31 are free for other arrivals.
   static constexpr std::uint32_t kBreak = 1u << 0;
   static constexpr std::uint32_t kResize = 1u << 1;
   static constexpr std::uint32_t kContinue = 1u << 2;
   static constexpr int kSignalShift = 8;
+  static constexpr int kBreakSignalShift = 16;
   static constexpr std::uint32_t kSignalMask = 0xff;
   static_assert(std::atomic<std::uint32_t>::is_always_lock_free,
                 "a signal handler may only touch a lock-free atomic");
@@ -64,6 +75,8 @@ class SignalArrivals {
     wake();
   }
   bool take(std::uint32_t bit) noexcept { return (word_.fetch_and(~bit) & bit) != 0; }
+  // Sets the signal field at `shift` to `signal` unless one is there already.
+  void keepFirstSignal(int signal, int shift) noexcept;
   void wake() noexcept;
 
   std::atomic<std::uint32_t> word_{0};

@@ -1,7 +1,10 @@
-// Signals: Ctrl+\ from outside (SIGINT, SIGQUIT) only records a break; SIGTERM and SIGHUP
-// are recorded and end the run at the next point that checks (see run_control.h); crash
-// signals restore the terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT
-// takes it over again. Handlers only record; everything else happens on the dialogue's thread.
+// Signals: SIGINT and SIGQUIT from outside record a break, with their number for the exit
+// status; SIGTERM, SIGHUP and every other signal whose default ends the process are recorded
+// and end the run at the next point that checks (see run_control.h), and cut short a write
+// that waits; SIGXFSZ is ignored; crash signals (SIGSYS and SIGTRAP among them) restore the
+// terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT takes it over again.
+// Handlers only record; everything else happens on the dialogue's thread, but for a run
+// whose terminal takes no more output (see setDrawing).
 //
 // The process state that the handlers reach lives in this module alone: the one word they
 // write (processSignalArrivals()) and three hooks that they only read, the crash restore and
@@ -22,6 +25,11 @@ SignalArrivals& processSignalArrivals();
 void blockAsyncSignalsInThisThread();
 // What a crash handler runs before the process dies: set once the terminal is taken over.
 void setCrashRestore(void (*restore)());
+// Set while the dialogue's thread writes to the terminal through a library that tries again
+// when a signal cuts its write short: an ending signal that arrives then gives the write a
+// second to return, after which the handler itself restores the terminal (through the crash
+// restore) and ends the process with 128 + the signal.
+void setDrawing(bool inOutput);
 
 // Job control. SIGTSTP runs `beforeStop` (the terminal put back as the shell needs it) and
 // stops the process; SIGCONT, after any stop, runs `afterContinue` (the program's terminal

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <string>
@@ -13,12 +15,14 @@
 #include "app/error_line.h"
 #include "runtime/locations.h"
 #include "support/dialogue_harness.h"
+#include "support/temp_dir.h"
 
 namespace toolrate {
 namespace {
 
 using testing::DialogueRun;
 using testing::RecordingTones;
+using testing::TempDir;
 
 // Tones that note, at each wait for them to finish, whether the screen shows an error report.
 class ScreenWatchingTones : public RecordingTones {
@@ -93,6 +97,57 @@ TEST(EndOfRun, ExitStatusOfEachEnding) {
     EXPECT_EQ(outcome.exitStatus, c.status);
     EXPECT_EQ(!outcome.errorLine.empty(), c.stderrLine) << outcome.errorLine;
   }
+}
+
+// A break that a signal from outside asked for ends with that signal's status; the break key
+// (no signal) with 0.
+TEST(EndOfRun, ABreakSignalEndsWithItsStatus) {
+  for (int signal : {SIGINT, SIGQUIT}) {
+    DialogueRun run;
+    run.signals.recordBreak(signal);
+    run.signals.recordBreak(SIGQUIT + SIGINT - signal);  // only the first one counts
+    run.screen.setTextMode();
+    EXPECT_EQ(endRun(RunEnding::breakKey(), run.services).exitStatus, 128 + signal);
+  }
+}
+
+// The report removed during the run is lost whatever ended it: 53, with its line, unless an
+// error came first.
+TEST(EndOfRun, ARemovedReportIsError53OverABreakASignalOrTheEndOfInput) {
+  struct Case {
+    const char* name;
+    RunEnding ending;
+    int status;
+  } cases[] = {
+      {"the break key", RunEnding::breakKey(), 53},
+      {"SIGTERM", RunEnding::terminated(SIGTERM), 53},
+      {"the end of input", RunEnding::endOfInput(), 53},
+      {"an error that came first", RunEnding::error(RunError::DiskFull, 208), 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    DialogueRun run;
+    run.screen.setTextMode();
+    run.report.openReport(dir.file("gone.txt"));
+    std::filesystem::remove(dir.file("GONE.TXT"));
+    const RunOutcome outcome = endRun(c.ending, run.services);
+    EXPECT_EQ(outcome.exitStatus, c.status);
+    EXPECT_EQ(outcome.errorLine.find("GONE.TXT: No such file or directory (error 53") !=
+                  std::string::npos,
+              c.status == 53)
+        << outcome.errorLine;
+  }
+}
+
+TEST(EndOfRun, AReportStillThereKeepsTheEndingsStatus) {
+  TempDir dir;
+  DialogueRun run;
+  run.screen.setTextMode();
+  run.report.openReport(dir.file("kept.txt"));
+  const RunOutcome outcome = endRun(RunEnding::breakKey(), run.services);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.errorLine, "");
 }
 
 TEST(EndOfRun, BreakWritesNothing) {

@@ -42,27 +42,37 @@ struct ScriptedWrite {
 };
 
 TEST(WriteAll, EachAnswerOfTheWrite) {
+  // `arrived`: a signal recorded before the write, a terminating one or (as -n) a break signal.
   struct Case {
     const char* name;
     std::vector<ssize_t> answers;
+    int arrived;
     bool written;
+    int error;
     std::size_t calls;
   } cases[] = {
-      {"all at once", {10}, true, 1},
-      {"in parts", {3, 1, 6}, true, 3},
-      {"interrupted, then all", {-EINTR, 10}, true, 2},
-      {"no progress", {0, 10}, false, 1},
-      {"no progress after a part", {4, 0, 10}, false, 2},
-      {"a reader that has gone", {-EPIPE, 10}, false, 1},
+      {"all at once", {10}, 0, true, 0, 1},
+      {"in parts", {3, 1, 6}, 0, true, 0, 3},
+      {"interrupted, then all", {-EINTR, 10}, 0, true, 0, 2},
+      {"no progress", {0, 10}, 0, false, EIO, 1},
+      {"no progress after a part", {4, 0, 10}, 0, false, EIO, 2},
+      {"a reader that has gone", {-EPIPE, 10}, 0, false, EPIPE, 1},
+      {"a full disk", {-ENOSPC}, 0, false, ENOSPC, 1},
+      {"nothing once SIGTERM came", {10}, SIGTERM, false, 0, 0},
+      {"nothing once a break signal came", {10}, -SIGINT, false, 0, 0},
   };
-  SignalArrivals signals;
-  const RunControl control(signals);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SignalArrivals signals;
+    const RunControl control(signals);
+    if (c.arrived > 0) signals.recordTermination(c.arrived);
+    if (c.arrived < 0) signals.recordBreak(-c.arrived);
     ScriptedWrite::answers = c.answers;
     ScriptedWrite::calls = 0;
     ScriptedWrite::taken.clear();
-    EXPECT_EQ(writeAll(1, "0123456789", 10, control, ScriptedWrite::write), c.written);
+    const WriteResult result = writeAll(1, "0123456789", 10, control, ScriptedWrite::write);
+    EXPECT_EQ(result.written, c.written);
+    EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(ScriptedWrite::calls, c.calls);
     if (c.written) {
       EXPECT_EQ(ScriptedWrite::taken, "0123456789");
@@ -98,21 +108,26 @@ void after(std::chrono::milliseconds delay, void (*action)(FullPipe&), FullPipe&
   }).detach();
 }
 
-TEST_F(WaitForRoomTest, TerminationEndsTheWait) {
-  for (int sent : {SIGTERM, SIGHUP}) {
-    EXPECT_EXIT(
-        {
-          const RunControl control(processSignalArrivals());
-          installSignalHandlers();
-          static int sentSignal;
-          sentSignal = sent;
-          FullPipe pipe;
-          after(
-              std::chrono::milliseconds(50), [](FullPipe&) { kill(getpid(), sentSignal); }, pipe);
-          std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "")
-        << "signal " << sent;
+// Every signal that ends the run ends a write that waits for room: polled for on a
+// non-blocking descriptor, or blocked in write(2) itself on a blocking one.
+TEST_F(WaitForRoomTest, AnEndingSignalEndsTheWait) {
+  for (bool blocking : {false, true}) {
+    for (int sent : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM}) {
+      EXPECT_EXIT(
+          {
+            const RunControl control(processSignalArrivals());
+            installSignalHandlers();
+            static int sentSignal;
+            sentSignal = sent;
+            FullPipe pipe;
+            if (blocking) fcntl(pipe.ends[1], F_SETFL, 0);
+            after(
+                std::chrono::milliseconds(50), [](FullPipe&) { kill(getpid(), sentSignal); }, pipe);
+            std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 1 : 0);
+          },
+          ::testing::ExitedWithCode(0), "")
+          << "signal " << sent << (blocking ? ", blocked in write" : ", polling");
+    }
   }
 }
 
@@ -138,14 +153,27 @@ TEST_F(WaitForRoomTest, TerminationRecordedForTheRunEndsTheWaitInProcess) {
   }
 }
 
-TEST_F(WaitForRoomTest, ABreakOnlyWakesTheWaitAndRoomEndsIt) {
+// The bell's one byte is dropped where there is no room, even on a descriptor that would block.
+TEST_F(WaitForRoomTest, ABellByteIsNeverWaitedFor) {
+  EXPECT_EXIT(
+      {
+        FullPipe pipe;
+        fcntl(pipe.ends[1], F_SETFL, 0);
+        alarm(5);  // a write that waits ends the process by the alarm's default action
+        writeByte(pipe.ends[1], '\a');
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WaitForRoomTest, AResizeOnlyWakesTheWaitAndRoomEndsIt) {
   EXPECT_EXIT(
       {
         const RunControl control(processSignalArrivals());
         installSignalHandlers();
         FullPipe pipe;
         after(
-            std::chrono::milliseconds(20), [](FullPipe&) { kill(getpid(), SIGINT); }, pipe);
+            std::chrono::milliseconds(20), [](FullPipe&) { kill(getpid(), SIGWINCH); }, pipe);
         after(
             std::chrono::milliseconds(100), [](FullPipe& full) { full.makeRoom(); }, pipe);
         std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 0 : 1);

@@ -57,6 +57,17 @@ TEST_F(TerminalKeysTest, AnEscTypedWhileBusyStaysAnEscWhenEnterFollowsLater) {
   EXPECT_EQ(keysUntil(3), (std::vector<int>{'7', 27, 13}));
 }
 
+// Typed before the raw modes were set, the cooked terminal turned each Enter into a LF; what
+// is typed after them is raw, where a LF is Ctrl+J.
+TEST_F(TerminalKeysTest, ALfTypedWhileTheTerminalWasCookedIsEnter) {
+  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
+  keys_->takeCookedAhead(4);
+  typeBytes("0\n1\n");
+  EXPECT_EQ(keysUntil(4), (std::vector<int>{'0', 13, '1', 13}));
+  typeBytes("2\n");
+  EXPECT_EQ(keysUntil(2), (std::vector<int>{'2', 10}));
+}
+
 TEST_F(TerminalKeysTest, ASequenceTypedWhileBusyStaysOneKey) {
   keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
   keys_->pump();

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace toolrate {
@@ -121,6 +123,30 @@ TEST(TimedToneDevice, TheStandInTakesOverFromACardThatFailsOrHangs) {
     EXPECT_EQ(f.card->log(), c.cardCalls) << c.name;
     EXPECT_EQ(f.standIn->log(), standInCalls) << c.name;
   }
+}
+
+// A run that is ending does not wait out a card that hangs in its opening: the wait gives up
+// once it is told, long before the card's time is up.
+TEST(TimedToneDevice, AnEndingRunGivesUpOnACardThatHangsInItsOpening) {
+  TimedFixture f;
+  f.card->hangAt = "open";
+  std::atomic<bool> ending{false};
+  std::thread signal([&] {
+    std::this_thread::sleep_for(50ms);
+    ending = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_ptr<ToneDevice> device = openWithTimeLimit(
+      [card = f.card]() -> std::unique_ptr<ToneDevice> {
+        card->call("open");
+        return std::make_unique<CardDevice>(card);
+      },
+      [standIn = f.standIn] { return std::make_unique<CardDevice>(standIn); }, 60s,
+      [&] { return ending.load(); });
+  signal.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+  playOneTone(*device);
+  EXPECT_EQ(f.standIn->log(), (std::vector<std::string>{"begin", "extend", "finish"}));
 }
 
 // A card given up on is closed on its own thread once it answers, never by the player.

@@ -195,7 +195,7 @@ TEST_F(ReportDialogueTest, EarlyEndingKeepsTheHeaderAndEveryCompleteRow) {
 
 TEST_F(ReportDialogueTest, DiskFillingUpMidTableKeepsWhatFitted) {
   // In a child process, so that the file-size limit stays there; a write past the limit
-  // comes up short instead of raising SIGXFSZ.
+  // comes up short, and the next one fails with EFBIG instead of raising SIGXFSZ.
   const std::size_t limit = kHeader.size() + 3 * 36 + 20;  // inside the fourth row's RPM
   const pid_t child = ::fork();
   if (child == 0) {
@@ -207,7 +207,7 @@ TEST_F(ReportDialogueTest, DiskFillingUpMidTableKeepsWhatFitted) {
     run.keys.replies({"0.125", "0.002", "0"});
     const RunOutcome outcome = run.run();
     const std::string line =
-        "toolrate: " + dir.file("REPORT.TXT") + ": disk full (error 61 at 208)";
+        "toolrate: " + dir.file("REPORT.TXT") + ": File too large (error 61 at 208)";
     ::_exit(outcome.errorLine == line ? outcome.exitStatus : 1);
   }
   int status = 0;

@@ -18,14 +18,17 @@ first one through a client on a terminal type without background-colour erase. T
 must draw every blank cell as a coloured space, and the second server's capture keeps them.
 """
 
+import fcntl
 import os
 import re
 import select
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 from dataclasses import dataclass
 from pathlib import Path
@@ -284,6 +287,12 @@ class TerminalSession:
 
     def resize(self, columns, rows):
         self._tmux("resize-window", "-t", "run", "-x", str(columns), "-y", str(rows))
+
+    def set_size_behind_tmux(self, rows, columns):
+        """Gives the pane's terminal a size that tmux itself would never set, as `stty rows`
+        would; the kernel tells the program with SIGWINCH."""
+        with open(self._format("#{pane_tty}"), "wb", buffering=0) as tty:
+            fcntl.ioctl(tty, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
     def modes(self):
         """The terminal's modes before and after the program, as `stty -g` read them."""

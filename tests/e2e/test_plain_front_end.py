@@ -121,7 +121,9 @@ class PlainFrontEndTest(unittest.TestCase):
                                  timeout=RUN_TIMEOUT)
         finally:
             os.close(writer)
-        self.assertEqual(run.returncode, 0, f"stderr: {run.stderr!r}")
+        # The report is whole; the lost transcript is said once, and is no success.
+        self.assertEqual(run.stderr, b"toolrate: standard output: Broken pipe\n")
+        self.assertEqual(run.returncode, 1)
         report = (Path(workdir.name) / "OUT.TXT").read_bytes()
         self.assertEqual(report.count(b"\r\n"), 4 + 8)
 

@@ -7,9 +7,11 @@ import fcntl
 import os
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import termios
+import time
 import unittest
 
 from test_report_file import FIRST_RANGE, HEADER
@@ -85,6 +87,30 @@ class SerialTest(unittest.TestCase):
                    *(f"{name}={path}" for name, path in lines.items()), "--", BINARY]
         return subprocess.run(command, input=keys, capture_output=True, timeout=RUN_TIMEOUT)
 
+    def run_watching_the_line(self, name, rest, lines, signal_then=None):
+        """Runs the program with the report on `name`, and reads the line's settings while
+        the run holds it: the replies after the report's name wait until the line has been
+        set (or `signal_then` is sent instead). Returns the run and those settings."""
+        command = ["unshare", "-m", "sh", "-c", PRIVATE_DEV, "sh", self.scratch.name,
+                   *(f"{node}={path}" for node, path in lines.items()), "--", BINARY]
+        found = termios.tcgetattr(self.slave)
+        keys = replies(name, *rest)
+        to_name = keys.index(b"\n", keys.index(name.encode())) + 1
+        program = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        program.stdin.write(keys[:to_name])
+        program.stdin.flush()
+        deadline = time.monotonic() + RUN_TIMEOUT
+        held = found
+        while held == found and time.monotonic() < deadline and program.poll() is None:
+            time.sleep(0.01)
+            held = termios.tcgetattr(self.slave)
+        if signal_then:
+            program.send_signal(signal_then)
+        out, err = program.communicate(b"" if signal_then else keys[to_name:],
+                                       timeout=RUN_TIMEOUT)
+        return subprocess.CompletedProcess(command, program.returncode, out, err), held
+
     def received(self):
         data = b""
         while select.select([self.master], [], [], QUIET_SECONDS)[0]:
@@ -102,14 +128,30 @@ class SerialTest(unittest.TestCase):
         ]
         for name, node, line_end, speed, two_stop_bits in cases:
             with self.subTest(name=name):
-                result = self.run_program(replies(name, *ONE_RANGE), {node: self.line})
+                found = termios.tcgetattr(self.slave)
+                result, held = self.run_watching_the_line(name, ONE_RANGE, {node: self.line})
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(self.received(),
                                  (SERIAL_HEADER + FIRST_RANGE).replace(b"\r\n", line_end))
-                _, oflag, cflag, _, ispeed, ospeed, _ = termios.tcgetattr(self.slave)
+                _, oflag, cflag, _, ispeed, ospeed, _ = held
                 self.assertEqual((ispeed, ospeed), (speed, speed))
                 self.assertEqual(bool(cflag & termios.CSTOPB), two_stop_bits)
                 self.assertFalse(oflag & termios.OPOST, "output processing changes the bytes")
+                self.assertEqual(termios.tcgetattr(self.slave), found,
+                                 "the line keeps the run's settings after it")
+
+    def test_settings_are_put_back_however_the_run_ends(self):
+        cases = [("the input ends", None, 1), ("SIGTERM", signal.SIGTERM, 143),
+                 ("SIGINT", signal.SIGINT, 130)]
+        for what, sent, status in cases:
+            with self.subTest(what):
+                found = termios.tcgetattr(self.slave)
+                result, held = self.run_watching_the_line("COM1:9600,N,8,1", ("0.125",),
+                                                          {"ttyS0": self.line}, sent)
+                self.received()
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertNotEqual(held, found)
+                self.assertEqual(termios.tcgetattr(self.slave), found)
 
     def test_failures_to_open_the_line(self):
         cases = [

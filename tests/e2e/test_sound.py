@@ -87,6 +87,20 @@ class BlockingSoundCardTest(unittest.TestCase):
         self.assertEqual(after, before)
 
 
+    def test_sigterm_while_the_card_hangs_in_its_open_ends_the_run_at_once(self):
+        term = self.start()
+        self.reply(term, ["0", "1"])
+        term.wait_for(lambda rows: any("Material Name" in row for row in rows), "the material")
+        # The beep's tone opens the card, which hangs in its open for its whole allowance.
+        self.reply(term, ["\aSTEEL"])
+        term.wait_for(lambda rows: any("Output File" in row for row in rows), "the name question")
+        sent = time.monotonic()
+        term.send_signal(signal.SIGTERM)
+        self.assertEqual(term.wait_for_exit(seconds=ENDS_WITHIN_SECONDS), 128 + signal.SIGTERM)
+        # The card's allowance is a second: a run that waited it out took most of it.
+        self.assertLess(time.monotonic() - sent, 0.5)
+
+
 def escape_sequence_end(output, start):
     """Where the escape sequence that begins at `start` ends (one past its last byte); a BEL
     met inside it fails the test's check, so it is returned as None."""

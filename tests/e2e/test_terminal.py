@@ -11,6 +11,7 @@ from terminal_session import (BLACK, BLUE, CTRL_BACKSLASH, FIRST_PROMPT, GREY, M
                               OPENING, RPM_PROMPT, TerminalSession)
 
 RPM_LINE = "Machine RPM Range 0-4000 Type [1]"
+NAME_PROMPT = "Enter the Name of the Output File?"
 
 
 class TerminalTestCase(unittest.TestCase):
@@ -161,6 +162,34 @@ class TerminalSizeTest(TerminalTestCase):
         self.assert_ended_cleanly(term, term.wait_for_exit(seconds=40))
 
 
+class HugeTerminalTest(TerminalTestCase):
+    """Sizes far beyond the 80 x 25 grid reach curses bounded: the dialogue is drawn and
+    answered as on any terminal."""
+
+    def answer_the_first_questions_then_break(self, term):
+        term.wait_for_row(3, FIRST_PROMPT)
+        answer(term, ["0"])
+        term.wait_for(lambda rows: RPM_PROMPT in rows, "the RPM question")
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
+    def test_a_huge_size_at_start(self):
+        cases = [("COLUMNS and LINES of 40000", {"env": {"COLUMNS": "40000", "LINES": "40000"}}),
+                 ("a 65535 x 65535 terminal", {"before": "stty rows 65535 cols 65535"}),
+                 ("a 32767 x 32767 terminal", {"before": "stty rows 32767 cols 32767"})]
+        for what, options in cases:
+            with self.subTest(what):
+                self.answer_the_first_questions_then_break(self.start(**options))
+
+    def test_a_resize_to_32768_rows_or_columns(self):
+        for rows, columns in ((32768, 80), (25, 32768), (65535, 65535)):
+            with self.subTest(rows=rows, columns=columns):
+                term = self.at_first_question()
+                term.set_size_behind_tmux(rows, columns)
+                time.sleep(0.2)
+                self.answer_the_first_questions_then_break(term)
+
+
 class KeysTest(TerminalTestCase):
     def test_keys_reach_the_reply_as_pc_codes(self):
         term = self.at_first_question()
@@ -212,6 +241,16 @@ class KeysTest(TerminalTestCase):
         term.send_bytes(CTRL_BACKSLASH)
         self.assert_ended_cleanly(term, term.wait_for_exit())
 
+    def test_keys_typed_before_the_program_takes_the_terminal_are_replies(self):
+        # Typed while the shell still runs, so that the terminal's cooked modes turn each
+        # Enter into a LF before the program reads it.
+        term = self.start(before="sleep 1")
+        answer(term, ["0", "1", "STEEL"])
+        term.wait_for(lambda rows: any(row.startswith(NAME_PROMPT) for row in rows),
+                      "the report's name question", seconds=15)
+        term.send_bytes(CTRL_BACKSLASH)
+        self.assert_ended_cleanly(term, term.wait_for_exit())
+
     def test_break_key_at_a_question_ends_the_run_at_once(self):
         term = self.at_first_question()
         term.type("12")
@@ -222,11 +261,17 @@ class KeysTest(TerminalTestCase):
 
 class SignalTest(TerminalTestCase):
     def test_signals_at_a_question(self):
+        # A break from outside ends with its signal's status, so that a script can tell it
+        # from the break key (0); every signal whose default would kill ends the run cleanly.
         cases = [
-            ("SIGINT is a break", signal.SIGINT, 0),
-            ("SIGQUIT is a break", signal.SIGQUIT, 0),
+            ("SIGINT is a break", signal.SIGINT, 128 + signal.SIGINT),
+            ("SIGQUIT is a break", signal.SIGQUIT, 128 + signal.SIGQUIT),
             ("SIGTERM ends the run", signal.SIGTERM, 128 + signal.SIGTERM),
             ("SIGHUP ends the run", signal.SIGHUP, 128 + signal.SIGHUP),
+            ("SIGUSR1 ends the run", signal.SIGUSR1, 128 + signal.SIGUSR1),
+            ("SIGALRM ends the run", signal.SIGALRM, 128 + signal.SIGALRM),
+            ("SIGXCPU ends the run", signal.SIGXCPU, 128 + signal.SIGXCPU),
+            ("SIGRTMIN ends the run", signal.SIGRTMIN, 128 + signal.SIGRTMIN),
         ]
         for name, signum, status in cases:
             with self.subTest(name):
@@ -235,7 +280,7 @@ class SignalTest(TerminalTestCase):
                 self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), status)
 
     def test_crash_puts_the_terminal_back_before_the_program_dies(self):
-        for signum in (signal.SIGSEGV, signal.SIGABRT):
+        for signum in (signal.SIGSEGV, signal.SIGABRT, signal.SIGSYS, signal.SIGTRAP):
             with self.subTest(signal.Signals(signum).name):
                 term = self.at_first_question()
                 term.send_signal(signum)

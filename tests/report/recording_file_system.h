@@ -1,6 +1,7 @@
 // A file system in memory for report tests: it keeps the one file's bytes, every call and
-// every write request as they came, can hold only so many bytes (a disk that fills up), can
-// refuse any call with a chosen errno, and can have the file removed while it is open.
+// every write request as they came, knows which paths name devices, can hold only so many bytes (a
+// disk that fills up), can refuse any call with a chosen errno, and can have the file removed while
+// it is open.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace toolrate::testing {
 
 class RecordingFileSystem : public FileSystem {
  public:
+  bool isSpecialFile(const std::string& path) override {
+    return std::find(specialFiles.begin(), specialFiles.end(), path) != specialFiles.end();
+  }
   int openFile(const std::string& path) override {
     calls.push_back("open " + path);
     opened.push_back(path);
@@ -59,6 +63,7 @@ class RecordingFileSystem : public FileSystem {
   int closeError = 0;
   long links = 1;  // 0: the file was removed while it was open
   std::size_t capacity = std::numeric_limits<std::size_t>::max();
+  std::vector<std::string> specialFiles;  // the paths that name a device, FIFO or socket
 
   std::vector<std::string> calls;  // every call but the writes, in order
   std::vector<std::string> opened;

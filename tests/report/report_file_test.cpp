@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "report/recording_file_system.h"
 #include "report/run_error.h"
 #include "report/system_devices.h"
+#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
@@ -135,11 +137,49 @@ TEST_F(ReportFileTest, ReportRemovedWhileWrittenIsError53AtClose) {
   EXPECT_FALSE(report.isOpen());
 }
 
-TEST_F(ReportFileTest, RemovedReportAtTheEndOfARunIsClosedQuietly) {
+TEST_F(ReportFileTest, RemovedReportAtTheEndOfARunIsClosedQuietlyButSaysSo) {
   report.openReport("report.txt");
   files.links = 0;
-  EXPECT_EQ(runErrorOf([&] { report.closeQuietly(); }), std::nullopt);
+  bool lost = false;
+  EXPECT_EQ(runErrorOf([&] { lost = report.closeQuietly(); }), std::nullopt);
+  EXPECT_TRUE(lost);
   EXPECT_EQ(files.closes, 1);
+}
+
+// A name that already names a device, FIFO or socket is the system's own, used as typed;
+// every other name has its last part upper-cased.
+TEST_F(ReportFileTest, ADeviceNameIsUsedAsTyped) {
+  files.specialFiles = {"/dev/null", "out/fifo"};
+  const struct {
+    const char* typed;
+    const char* opened;
+  } cases[] = {
+      {"/dev/null", "/dev/null"},
+      {"out/fifo", "out/fifo"},
+      {"out/report", "out/REPORT"},
+      {"/dev/NULL", "/dev/NULL"},
+  };
+  for (const auto& c : cases) {
+    report.openReport(c.typed);
+    EXPECT_EQ(files.opened.back(), c.opened);
+    EXPECT_EQ(report.diskPath(), c.opened);
+    report.closeQuietly();
+  }
+}
+
+// A write that a signal cut short (a FIFO whose reader stopped) ends the run for that signal.
+TEST_F(ReportFileTest, AWriteCutShortByAnEndingSignalEndsTheRunForIt) {
+  report.openReport("report.txt");
+  files.writeError = EINTR;
+  signals.recordTermination(SIGTERM);
+  bool terminated = false;
+  try {
+    report.writeText("row");
+  } catch (const RunEnding& ending) {
+    terminated = ending.kind == RunEnding::Kind::Signal && ending.signal == SIGTERM;
+  }
+  EXPECT_TRUE(terminated);
+  EXPECT_EQ(files.writes.size(), 1u);
 }
 
 TEST_F(ReportFileTest, LinkCountThatCannotBeReadEndsTheRunWithItsCode) {

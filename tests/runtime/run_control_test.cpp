@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "runtime/run_ending.h"
 #include "support/terminating_signal.h"
 
 namespace toolrate {
@@ -34,6 +35,44 @@ TEST(RunControl, EachBreakIsTakenOnceHoweverItArrived) {
     EXPECT_TRUE(control.takeBreak()) << c.name;
     EXPECT_FALSE(control.breakPending()) << c.name;
     EXPECT_FALSE(control.takeBreak()) << c.name << ": one break, taken twice";
+  }
+}
+
+// A signal that ends the run cuts a call short: a terminating one, or a break signal until
+// its break is taken; a typed break never does (the key reader takes it at a question).
+TEST(RunControl, AnEndingSignalInterruptsUntilTheEndOfTheRunBegins) {
+  const struct {
+    const char* name;
+    int terminating;
+    int breakSignal;
+    bool typed;
+    bool pending;
+    int breakStatusSignal;
+  } cases[] = {
+      {"nothing", 0, 0, false, false, 0},         {"SIGTERM", SIGTERM, 0, false, true, 0},
+      {"SIGINT", 0, SIGINT, false, true, SIGINT}, {"SIGQUIT", 0, SIGQUIT, false, true, SIGQUIT},
+      {"the break key", 0, 0, true, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignalArrivals signals;
+    RunControl control(signals);
+    if (c.terminating) signals.recordTermination(c.terminating);
+    if (c.breakSignal) signals.recordBreak(c.breakSignal);
+    if (c.typed) control.requestBreak();
+    EXPECT_EQ(control.endingSignalPending(), c.pending);
+    EXPECT_EQ(control.breakSignal(), c.breakStatusSignal);
+    bool interrupted = false;
+    try {
+      control.checkInterruption();
+    } catch (const RunEnding&) {
+      interrupted = true;
+    }
+    EXPECT_EQ(interrupted, c.pending);
+    control.takeBreak();
+    EXPECT_EQ(control.breakSignal(), c.breakStatusSignal) << "kept for the status";
+    control.beginEndOfRun();
+    EXPECT_NO_THROW(control.checkInterruption());
   }
 }
 
