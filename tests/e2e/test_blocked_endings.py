@@ -192,13 +192,16 @@ class BlockedEndingTest(unittest.TestCase):
     @unittest.skipIf(SANITIZED, "the sanitizers need threads and address space of their own")
     def test_no_thread_to_spare_is_no_abort(self):
         os.chmod(self.workdir, 0o777)
+        # A copy that the unprivileged user can reach, wherever the build tree lies (a
+        # package build's is in a folder of root's own).
+        program = shutil.copy2(BINARY, self.workdir / "toolrate")
         # Room for the program alone, then for the tone player but not the sound card's
         # thread, then too little memory for a thread's stack. The beeps in the material
         # queue tones, as the closing screen does.
         for limit in ("--nproc=1", "--nproc=2", "--as=16777216"):
             with self.subTest(limit):
                 run = subprocess.run(["setpriv", "--reuid", "65534", "--regid", "65534",
-                                      "--clear-groups", "prlimit", limit, BINARY],
+                                      "--clear-groups", "prlimit", limit, program],
                                      input=replies("kept.txt", *SMALL_TABLE,
                                                    material="\a\aSTEEL"),
                                      capture_output=True, cwd=self.workdir, timeout=RUN_TIMEOUT)
