@@ -59,7 +59,7 @@ class FrontEnd : public ScreenHooks, public KeySource {
 class TonesAfterUpdate final : public ToneQueue {
  public:
   TonesAfterUpdate(ToneQueue& tones, FrontEnd& frontEnd) : tones_(tones), frontEnd_(frontEnd) {}
-  void playTone(std::int16_t frequency, long double duration) override {
+  void playTone(std::int16_t frequency, Extended duration) override {
     frontEnd_.bringUpToDate();
     tones_.playTone(frequency, duration);
   }
