@@ -92,7 +92,7 @@ class RecordingFrontEnd : public FrontEnd {
 class RecordingTones : public ToneQueue {
  public:
   explicit RecordingTones(std::vector<std::string>& log) : log_(log) {}
-  void playTone(std::int16_t, long double) override { log_.push_back("tone"); }
+  void playTone(std::int16_t, Extended) override { log_.push_back("tone"); }
   void playBeep() override { log_.push_back("beep"); }
   void waitForTones() override { log_.push_back("tone wait"); }
 
