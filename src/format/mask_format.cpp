@@ -11,6 +11,7 @@
 #include "format/mask_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -68,7 +69,7 @@ struct FieldShape {
   bool tooWide = false;
 };
 
-FieldShape shapeField(const DigitMask& mask, bool sign, int wholeCount) {
+inline FieldShape shapeField(const DigitMask& mask, bool sign, int wholeCount) {
   const int places = mask.decimalPlaces;
   FieldShape shape;
   shape.wholeShown = wholeCount > 0 ? wholeCount : std::min(mask.wholePositions, 1);
@@ -104,12 +105,15 @@ namespace {
 // ---- Straight from the float's bits ----------------------------------------------------------
 
 constexpr int kMostDirectPlaces = 3;  // m * 10^places stays below 2^34
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000};
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};  // 10^19 is the last below 2^64
+  powers[0] = 1;
+  for (std::size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 10;
+  return powers;
+}();
 // Normal floats from 2^-100 (far above the values shown as an unsigned zero) below 2^40.
 constexpr int kLeastDirectBiasedExponent = 27;
 constexpr int kMostDirectBinaryPower = 16;
-// Below 2^40 with three places: a sign, 13 whole digits, a point and 3 places.
-constexpr int kMostDirectWidth = 18;
 
 // |value| * 10^places rounded half away from zero, when the float's bits give it directly.
 bool roundDirectly(float value, int places, std::uint64_t& scaled) {
@@ -133,39 +137,94 @@ bool roundDirectly(float value, int places, std::uint64_t& scaled) {
   return true;
 }
 
-int decimalDigitCount(std::uint64_t n) {
-  int count = 0;
-  for (; n != 0; n /= 10) ++count;
-  return count;
+// scaled / 10^places, by constants, which the compiler turns into multiplications.
+std::uint64_t wholePart(std::uint64_t scaled, int places) {
+  switch (places) {
+    case 0: return scaled;
+    case 1: return scaled / 10;
+    case 2: return scaled / 100;
+    default: return scaled / 1000;
+  }
 }
 
+// "00" to "99": two digits a division, which halves the chain of divisions of a long number.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+void writePairBefore(char* end, std::uint64_t n) {
+  const std::size_t pair = 2 * static_cast<std::size_t>(n);
+  end[-2] = kDigitPairs[pair];
+  end[-1] = kDigitPairs[pair + 1];
+}
+
+// The last `count` decimal digits of n, leading zeros and all, written leftwards so that they
+// end before `end`; returns where they begin.
+char* writePlacesBefore(char* end, std::uint64_t n, int count) {
+  for (; count >= 2; count -= 2, n /= 100, end -= 2) writePairBefore(end, n % 100);
+  if (count == 1) *--end = static_cast<char>('0' + n % 10);
+  return end;
+}
+
+// The digits of n, none for zero, written the same way.
+char* writeWholeBefore(char* end, std::uint64_t n) {
+  for (; n >= 100; n /= 100, end -= 2) writePairBefore(end, n % 100);
+  if (n >= 10) {
+    writePairBefore(end, n);
+    return end - 2;
+  }
+  if (n > 0) *--end = static_cast<char>('0' + n);
+  return end;
+}
+
+// A field's text, right-aligned at the end of a buffer on the stack: blanking and writing it
+// needs no call into the library.
+class DirectField {
+ public:
+  static constexpr int kMostWidth = 32;
+
+  explicit DirectField(int width) : width_(width) { buffer_.fill(' '); }
+  char* end() { return buffer_.data() + kMostWidth; }
+  std::string_view text() const {
+    return {buffer_.data() + (kMostWidth - width_), static_cast<std::size_t>(width_)};
+  }
+
+ private:
+  std::array<char, kMostWidth> buffer_;
+  int width_;
+};
+
 // The field of a value rounded straight from its bits; false where it does not fit.
-bool formatDirectly(const DigitMask& mask, float value, std::string& text) {
+bool formatDirectly(const DigitMask& mask, float value, DirectField& field) {
   const int places = mask.decimalPlaces;
   std::uint64_t scaled = 0;
-  if (places > kMostDirectPlaces || !roundDirectly(value, places, scaled)) return false;
-  const std::uint64_t unit = kPowersOfTen[places];
+  if (places > kMostDirectPlaces || mask.width > DirectField::kMostWidth ||
+      !roundDirectly(value, places, scaled)) {
+    return false;
+  }
+  const std::uint64_t whole = wholePart(scaled, places);
+
+  // Written leftwards from the last place shown, then measured: the buffer has room for the
+  // digits of any value taken here, whether or not the field has.
+  char* at = field.end();
+  if (places > 0) {
+    at = writePlacesBefore(at, scaled - whole * kPowersOfTen[places], places);
+    *--at = '.';
+  }
+  char* const point = at;
+  at = writeWholeBefore(at, whole);
+  const int wholeCount = static_cast<int>(point - at);
   // As through the decimal form: a negative value keeps its sign when it rounds to zero.
   const bool sign = value < 0;
-  const FieldShape shape = shapeField(mask, sign, decimalDigitCount(scaled / unit));
+  const FieldShape shape = shapeField(mask, sign, wholeCount);
   if (shape.tooWide) return false;
-
-  // Written leftwards from the last place shown into a buffer on the stack, then copied once
-  // into the text, which for the report's masks fits the string's own buffer.
-  char field[kMostDirectWidth];
-  char* at = field + kMostDirectWidth;
-  for (int place = 0; place < places; ++place, scaled /= 10) {
-    *--at = static_cast<char>('0' + scaled % 10);
-  }
-  if (places > 0) *--at = '.';
-  for (int whole = 0; whole < shape.wholeShown; ++whole, scaled /= 10) {
-    *--at = static_cast<char>('0' + scaled % 10);
-  }
+  if (wholeCount < shape.wholeShown) *--at = '0';
   if (sign) *--at = '-';
-  const auto padding = static_cast<std::size_t>(mask.width - shape.length);
-  text.reserve(mask.prefix.size() + static_cast<std::size_t>(mask.width) + mask.suffix.size());
-  text.append(mask.prefix).append(padding, ' ').append(at, field + kMostDirectWidth);
-  text.append(mask.suffix);
   return true;
 }
 
@@ -197,9 +256,12 @@ std::string formatMaskThroughDecimalForm(const DigitMask& mask, float value) {
 }
 
 std::string formatMask(const DigitMask& mask, float value) {
-  std::string text;
-  if (formatDirectly(mask, value, text)) return text;
-  return formatMaskThroughDecimalForm(mask, value);
+  DirectField field(mask.width);
+  if (!formatDirectly(mask, value, field)) return formatMaskThroughDecimalForm(mask, value);
+  if (mask.prefix.empty() && mask.suffix.empty()) return std::string(field.text());
+  std::string text(mask.prefix);
+  text.append(field.text()).append(mask.suffix);
+  return text;
 }
 
 std::string formatMask(std::string_view mask, float value) {
