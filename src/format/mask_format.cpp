@@ -74,8 +74,8 @@ inline FieldShape shapeField(const DigitMask& mask, bool sign, int wholeCount) {
   FieldShape shape;
   shape.wholeShown = wholeCount > 0 ? wholeCount : std::min(mask.wholePositions, 1);
   shape.length = (sign ? 1 : 0) + shape.wholeShown + (places > 0 ? places + 1 : 0);
-  shape.tooWide = wholeCount > mask.wholePositions ||
-                  (sign && wholeCount == mask.wholePositions) || shape.length > mask.width;
+  shape.tooWide = wholeCount > mask.wholePositions || (sign && wholeCount == mask.wholePositions) ||
+                  shape.length > mask.width;
   return shape;
 }
 
@@ -105,12 +105,7 @@ namespace {
 // ---- Straight from the float's bits ----------------------------------------------------------
 
 constexpr int kMostDirectPlaces = 3;  // m * 10^places stays below 2^34
-constexpr auto kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};  // 10^19 is the last below 2^64
-  powers[0] = 1;
-  for (std::size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 10;
-  return powers;
-}();
+constexpr std::uint64_t kPowersOfTen[kMostDirectPlaces + 1] = {1, 10, 100, 1000};
 // Normal floats from 2^-100 (far above the values shown as an unsigned zero) below 2^40.
 constexpr int kLeastDirectBiasedExponent = 27;
 constexpr int kMostDirectBinaryPower = 16;
@@ -140,10 +135,14 @@ bool roundDirectly(float value, int places, std::uint64_t& scaled) {
 // scaled / 10^places, by constants, which the compiler turns into multiplications.
 std::uint64_t wholePart(std::uint64_t scaled, int places) {
   switch (places) {
-    case 0: return scaled;
-    case 1: return scaled / 10;
-    case 2: return scaled / 100;
-    default: return scaled / 1000;
+    case 0:
+      return scaled;
+    case 1:
+      return scaled / 10;
+    case 2:
+      return scaled / 100;
+    default:
+      return scaled / 1000;
   }
 }
 
