@@ -1,9 +1,10 @@
-// The cost of number text: one report row's three numbers through their masks, and the
-// decimal form on its own.
+// The cost of number text: one report row's three numbers through their masks, the short way
+// and by way of the decimal form, and the decimal form on its own.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "format/decimal_form.h"
 #include "format/free_format.h"
@@ -28,17 +29,22 @@ std::array<Row, 64> sampleRows() {
   return rows;
 }
 
+template <std::string (*format)(const toolrate::DigitMask&, float)>
 void formatOneRow(benchmark::State& state) {
+  constexpr toolrate::DigitMask kDiameterMask("##########.###");
+  constexpr toolrate::DigitMask kRpmMask("##########");
+  constexpr toolrate::DigitMask kIpmMask(" #######.#");
   const auto rows = sampleRows();
   std::size_t next = 0;
   for (auto _ : state) {
     const Row& row = rows[next++ % rows.size()];
-    benchmark::DoNotOptimize(toolrate::formatMask("##########.###", row.diameter));
-    benchmark::DoNotOptimize(toolrate::formatMask("##########", row.rpm));
-    benchmark::DoNotOptimize(toolrate::formatMask(" #######.#", row.ipm));
+    benchmark::DoNotOptimize(format(kDiameterMask, row.diameter));
+    benchmark::DoNotOptimize(format(kRpmMask, row.rpm));
+    benchmark::DoNotOptimize(format(kIpmMask, row.ipm));
   }
 }
-BENCHMARK(formatOneRow);
+BENCHMARK(formatOneRow<toolrate::formatMask>);
+BENCHMARK(formatOneRow<toolrate::formatMaskThroughDecimalForm>);
 
 void decimalFormOfOneNumber(benchmark::State& state) {
   const auto rows = sampleRows();

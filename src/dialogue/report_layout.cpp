@@ -27,10 +27,19 @@ void writeReportHeader(ReportFile& report, const RunState& state) {
   report.endLine();
 }
 
+namespace {
+
+// Read once for every row.
+constexpr DigitMask kDiameterMask("##########.###");
+constexpr DigitMask kRpmMask("##########");
+constexpr DigitMask kIpmMask(" #######.#");
+
+}  // namespace
+
 void writeReportRow(ReportFile& report, const TableRow& row) {
-  report.writeText(formatMask("##########.###", row.diameter));
-  report.writeText(formatMask("##########", row.rowRpm));
-  report.writeText(formatMask(" #######.#", row.rowIpm));
+  report.writeText(formatMask(kDiameterMask, row.diameter));
+  report.writeText(formatMask(kRpmMask, row.rowRpm));
+  report.writeText(formatMask(kIpmMask, row.rowIpm));
   report.endLine();
 }
 

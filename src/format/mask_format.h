@@ -2,13 +2,52 @@
 // their 16 significant digits, right-aligned, or "%" and the free format when too wide.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace toolrate {
 
+// A mask read into its literal prefix, its one digit field and its literal suffix, in place
+// (the views are into the mask's text), so that a mask read once serves every row.
+struct DigitMask {
+  constexpr explicit DigitMask(std::string_view mask) {
+    std::size_t at = 0;
+    while (at < mask.size() && !startsField(mask, at)) ++at;
+    prefix = mask.substr(0, at);
+    bool afterPoint = false;
+    const std::size_t fieldStart = at;
+    for (; at < mask.size() && (mask[at] == '#' || mask[at] == '.'); ++at) {
+      if (mask[at] == '.') {
+        afterPoint = true;
+      } else {
+        ++(afterPoint ? decimalPlaces : wholePositions);
+      }
+    }
+    width = static_cast<int>(at - fieldStart);
+    suffix = mask.substr(at);
+  }
+
+  std::string_view prefix;
+  int wholePositions = 0;
+  int decimalPlaces = 0;
+  int width = 0;  // of the whole field, its point included
+  std::string_view suffix;
+
+ private:
+  // A "#", or a point followed by one; any other point is literal.
+  static constexpr bool startsField(std::string_view mask, std::size_t at) {
+    return mask[at] == '#' || (mask[at] == '.' && at + 1 < mask.size() && mask[at + 1] == '#');
+  }
+};
+
 // The prefix, the field (or "%" and the free format when the value does not fit) and the
 // suffix: the whole text that the report writes for one value.
+std::string formatMask(const DigitMask& mask, float value);
 std::string formatMask(std::string_view mask, float value);
+// The same text, always by way of the value's 16-digit decimal form: the reference that
+// formatMask's shorter way for the report's masks is held against.
+std::string formatMaskThroughDecimalForm(const DigitMask& mask, float value);
+std::string formatMaskThroughDecimalForm(std::string_view mask, float value);
 
 }  // namespace toolrate

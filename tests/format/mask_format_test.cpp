@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "runtime/run_ending.h"
 
@@ -109,6 +116,121 @@ TEST(MaskFormat, HasNoTextForAnInfinityOrANaN) {
       EXPECT_EQ(ending.code, 6);
     }
   }
+}
+
+// ---- The short way against the decimal form ---------------------------------------------------
+
+constexpr const char* kReportMasks[] = {kDiameterMask, kRpmMask, kIpmMask};
+// Masks beside the report's: no whole positions, few, a field inside literal text, two places.
+constexpr const char* kOtherMasks[] = {"(.##)", "#", "###.#", "RPM ##.## each", "###.##", ".###"};
+
+// The first mask whose text differs between the two ways, and both texts; empty if none.
+std::string disagreement(float value, bool allMasks) {
+  auto differs = [value](const char* mask) -> std::string {
+    const std::string shortWay = formatMask(mask, value);
+    const std::string reference = formatMaskThroughDecimalForm(mask, value);
+    if (shortWay == reference) return "";
+    return std::string(mask) + ": " + shortWay + " against " + reference + " for bits " +
+           std::to_string(std::bit_cast<std::uint32_t>(value));
+  };
+  for (const char* mask : kReportMasks) {
+    if (std::string text = differs(mask); !text.empty()) return text;
+  }
+  if (!allMasks) return "";
+  for (const char* mask : kOtherMasks) {
+    if (std::string text = differs(mask); !text.empty()) return text;
+  }
+  return "";
+}
+
+// A value, its neighbours a few steps either way, and all of them negated.
+void addWithNeighbours(std::vector<float>& values, float value) {
+  constexpr int kSteps = 3;
+  float below = value;
+  float above = value;
+  for (int step = 0; step < kSteps; ++step) {
+    below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+    above = std::nextafter(above, std::numeric_limits<float>::infinity());
+  }
+  for (float near = below; near <= above; near = std::nextafter(near, above + 1)) {
+    if (!std::isfinite(near)) break;
+    values.push_back(near);
+    values.push_back(-near);
+    if (near == above) break;
+  }
+}
+
+// Values where the rounding is hard: ties at the last place shown and the nearest floats to
+// them, the neighbours of powers of ten and of the carries up to them, the fields' overflow,
+// the limits of the float and of the short way, zero; then random bit patterns.
+std::vector<float> hardValues() {
+  std::vector<float> values;
+  // Exact ties: j/16 at three places, j/4 at one, j/2 at none, j odd.
+  for (std::int64_t j = 1; j < (std::int64_t{1} << 24); j += j < 20'000 ? 2 : 2 * 997) {
+    for (const double denominator : {16.0, 4.0, 2.0}) {
+      addWithNeighbours(values, static_cast<float>(static_cast<double>(j) / denominator));
+    }
+  }
+  // The floats nearest to decimal ties that are not floats themselves.
+  for (std::int64_t k = 0; k < 200'000; k += k < 20'000 ? 1 : 37) {
+    for (const double unit : {1e-3, 1e-1, 1.0}) {
+      addWithNeighbours(values, static_cast<float>((static_cast<double>(k) + 0.5) * unit));
+    }
+  }
+  // Powers of ten, and the values that carry up to them at each number of places.
+  for (int power = -40; power <= 38; ++power) {
+    const double ten = std::pow(10.0, power);
+    addWithNeighbours(values, static_cast<float>(ten));
+    for (const double half : {0.5, 0.05, 0.0005}) {
+      addWithNeighbours(values, static_cast<float>(ten - half));
+    }
+  }
+  for (const float limit :
+       {0.0f, std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::max(), std::ldexp(1.0f, -100), std::ldexp(1.0f, 40),
+        std::ldexp(1.0f, 24), std::ldexp(1.0f, -40), std::ldexp(1.0f, -41)}) {
+    addWithNeighbours(values, limit);
+  }
+  values.push_back(std::numeric_limits<float>::max());
+  values.push_back(std::numeric_limits<float>::lowest());
+  std::mt19937 random(20);
+  for (int i = 0; i < 300'000; ++i) {
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  return values;
+}
+
+TEST(MaskFormat, ShortWayMatchesTheDecimalFormWhereRoundingIsHard) {
+  const std::vector<float> values = hardValues();
+  std::size_t failures = 0;
+  for (const float value : values) {
+    if (const std::string text = disagreement(value, true); !text.empty() && failures++ < 10) {
+      ADD_FAILURE() << text;
+    }
+  }
+  EXPECT_EQ(failures, 0u) << "of " << values.size() << " values";
+}
+
+// Every float, all 2^32 bit patterns that are numbers, in the report's masks: run by
+// scripts/check-every-float.
+TEST(MaskFormat, DISABLED_ShortWayMatchesTheDecimalFormForEveryFloat) {
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
+  std::atomic<std::uint64_t> failures{0};
+  std::atomic<std::uint32_t> firstFailure{0};
+  std::vector<std::thread> workers;
+  for (unsigned worker = 0; worker < threads; ++worker) {
+    workers.emplace_back([&, worker] {
+      for (std::uint64_t bits = worker; bits < kPatterns; bits += threads) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!std::isfinite(value) || disagreement(value, false).empty()) continue;
+        if (failures++ == 0) firstFailure = static_cast<std::uint32_t>(bits);
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(failures.load(), 0u) << disagreement(std::bit_cast<float>(firstFailure.load()), false);
 }
 
 }  // namespace

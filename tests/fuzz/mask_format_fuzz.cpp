@@ -1,7 +1,8 @@
 // Digit masks against a reference laid out from the rules, for the report's three masks and
 // for masks of any shape made of literals, one run of "#" and at most one ".". Beyond the
 // reference: a value that fits gives exactly the mask's length; one that does not takes the
-// overflow form, "%" and the free format between the mask's literals.
+// overflow form, "%" and the free format between the mask's literals; and the text is the
+// same by way of the decimal form.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -52,6 +53,9 @@ void checkMask(const ReferenceMask& mask, float value) {
   const std::string input = describe(mask, value);
   const std::string text = formatMask(mask.text(), value);
   expectEqual("masked number", input, referenceMask(mask, value), text);
+  // The report's masks round straight from the float's bits; the decimal form agrees.
+  expectEqual("through the decimal form", input, formatMaskThroughDecimalForm(mask.text(), value),
+              text);
   // The field itself never holds a "%".
   const bool overflowed = text.size() > mask.prefix.size() && text[mask.prefix.size()] == '%';
   if (!overflowed) {
