@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "console/text_screen.h"
+#include "devices/system_devices.h"
 #include "dialogue/cutting_table.h"
 #include "dialogue/report_layout.h"
 #include "report/file_system.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
+#include "screen/text_screen.h"
 
 namespace toolrate {
 namespace {

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "app/end_of_run.h"
-#include "console/code_page.h"
-#include "console/line_input.h"
-#include "console/random_sequence.h"
-#include "console/text_screen.h"
+#include "charset/code_page.h"
+#include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/random_sequence.h"
+#include "editor/line_input.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
+#include "screen/text_screen.h"
 
 namespace toolrate {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/locations.h"
+#include "dialogue/locations.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "console/text_screen.h"
 #include "report/report_target.h"
+#include "screen/text_screen.h"
 
 namespace toolrate {
 

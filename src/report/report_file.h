@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.h"
 #include "report/report_devices.h"
 #include "report/report_target.h"
 #include "runtime/run_control.h"
+#include "screen/text_screen.h"
 
 namespace toolrate {
 

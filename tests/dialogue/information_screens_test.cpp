@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "report/system_devices.h"
-#include "runtime/locations.h"
+#include "devices/system_devices.h"
+#include "dialogue/locations.h"
 #include "runtime/run_ending.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/system_devices.h"
 #include "report/recording_file_system.h"
-#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {

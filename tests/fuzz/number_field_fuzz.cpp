@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/field_readers.h"
+#include "editor/field_readers.h"
 #include "fuzz_check.h"
 #include "slow_big_integer.h"
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "devices/system_devices.h"
 #include "report/recording_file_system.h"
 #include "report/report_file.h"
 #include "report/run_error.h"
-#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {

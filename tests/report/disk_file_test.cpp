@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/system_devices.h"
 #include "report/report_file.h"
 #include "report/run_error.h"
-#include "report/system_devices.h"
 #include "support/temp_dir.h"
 
 namespace toolrate {

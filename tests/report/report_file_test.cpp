@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/system_devices.h"
 #include "report/recording_file_system.h"
 #include "report/run_error.h"
-#include "report/system_devices.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "app/end_of_run.h"
-#include "console/line_input.h"
-#include "console/random_sequence.h"
-#include "console/text_screen.h"
+#include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/random_sequence.h"
+#include "editor/line_input.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
+#include "screen/text_screen.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"
 

@@ -1,0 +1,16 @@
+#include "devices/system_devices.h"
+
+#include "devices/serial_target.h"
+#include "print/cups_job.h"
+
+namespace toolrate {
+
+ReportDevices systemReportDevices() {
+  return systemReportDevicesWith(systemFileSystem());
+}
+
+ReportDevices systemReportDevicesWith(FileSystem& files) {
+  return {files, startCupsJob, openSerialTarget};
+}
+
+}  // namespace toolrate

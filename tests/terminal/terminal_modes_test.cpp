@@ -1,0 +1,54 @@
+// The terminal's modes at the end of a run: input typed and not taken goes with the run, and
+// modes that cannot be read are left alone and said so.
+#include "terminal/terminal_modes.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace toolrate {
+namespace {
+
+TEST(TerminalModes, ModesThatCannotBeReadAreLeftAloneAndSaidSo) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);  // a descriptor without terminal modes
+  ::testing::internal::CaptureStderr();
+  {
+    TerminalModes modes(ends[0], ends[1]);
+    modes.enterRaw();
+    modes.restore();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "toolrate: the terminal's modes cannot be read (Inappropriate ioctl for device); "
+            "they are left as they are\n");
+  close(ends[0]);
+  close(ends[1]);
+}
+
+TEST(TerminalModes, RestoringDiscardsInputNotTaken) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    TerminalModes modes(slave, slave);
+    modes.enterRaw();
+    const char typedAhead[] = "80\r";
+    ASSERT_EQ(write(master, typedAhead, 3), 3);
+    int waiting = 0;
+    for (int tries = 0; tries < 1000 && waiting == 0; ++tries) {
+      ioctl(slave, FIONREAD, &waiting);
+      if (waiting == 0) usleep(1000);
+    }
+    ASSERT_EQ(waiting, 3) << "the keys never reached the terminal";
+    modes.restore();
+    ioctl(slave, FIONREAD, &waiting);
+    EXPECT_EQ(waiting, 0) << "the shell would read what the run did not take";
+  }
+  close(slave);
+  close(master);
+}
+
+}  // namespace
+}  // namespace toolrate
