@@ -14,6 +14,7 @@
 #include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/random_sequence.h"
+#include "dialogue/screen_target.h"
 #include "editor/line_input.h"
 #include "report/report_file.h"
 #include "screen/text_screen.h"
@@ -92,7 +93,7 @@ void TypicalRunScreenChanges(benchmark::State& state) {
     Replies keys(control, kTypicalRun);
     TextScreen screen(counter);
     LineInput input(screen, keys);
-    ReportFile report(screen, control, systemReportDevices());
+    ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
     SilentTones tones;
     RandomSequence random;
     NoPause pauser;

@@ -18,6 +18,7 @@
 #include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/random_sequence.h"
+#include "dialogue/screen_target.h"
 #include "editor/line_input.h"
 #include "frontend/front_end.h"
 #include "frontend/sleeping_pause.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
 
   TextScreen screen(*frontEnd);
   LineInput input(screen, *frontEnd);
-  ReportFile report(screen, control, systemReportDevices());
+  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
   RandomSequence random;
   std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
   DialogueServices services{screen, input, report, dialogueTones, random, *pauser, control};

@@ -10,7 +10,8 @@ ReportDevices systemReportDevices() {
 }
 
 ReportDevices systemReportDevicesWith(FileSystem& files) {
-  return {files, startCupsJob, openSerialTarget};
+  // The screen is the run's, handed in beside these (dialogue/screen_target.h).
+  return {files, startCupsJob, openSerialTarget, {}};
 }
 
 }  // namespace toolrate

@@ -1,5 +1,5 @@
 // The system's devices for a report: the real file system, CUPS print jobs and the
-// machine's serial lines.
+// machine's serial lines; the screen is added by the dialogue (dialogue/screen_target.h).
 #pragma once
 
 #include "report/report_devices.h"

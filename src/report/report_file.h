@@ -10,7 +10,6 @@
 #include "report/report_devices.h"
 #include "report/report_target.h"
 #include "runtime/run_control.h"
-#include "screen/text_screen.h"
 
 namespace toolrate {
 
@@ -18,7 +17,7 @@ class ReportFile {
  public:
   // `control` is the run's, checked while a serial line keeps the report waiting; `devices`
   // are where the report goes (tests make their calls fail).
-  ReportFile(TextScreen& screen, const RunControl& control, ReportDevices devices);
+  ReportFile(const RunControl& control, ReportDevices devices);
   ~ReportFile();
 
   void openReport(std::string_view name);
@@ -42,7 +41,6 @@ class ReportFile {
   template <class Step>
   void onChannel(Step&& step);
 
-  TextScreen& screen_;
   const RunControl& control_;
   ReportDevices devices_;
   std::unique_ptr<ReportTarget> target_;

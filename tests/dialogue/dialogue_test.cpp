@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devices/system_devices.h"
+#include "dialogue/screen_target.h"
 #include "frontend/front_end.h"
 #include "frontend/sleeping_pause.h"
 #include "report/recording_file_system.h"
@@ -305,7 +306,7 @@ TEST(TerminatingSignal, EndsTheRunThroughTheEndOfRunPath) {
     TextScreen screen(frontEnd);
     LineInput input(screen, frontEnd);
     testing::RecordingFileSystem files;
-    ReportFile report(screen, control, systemReportDevicesWith(files));
+    ReportFile report(control, withScreenTarget(systemReportDevicesWith(files), screen));
     testing::RecordingTones tones;
     RandomSequence random;
     const std::unique_ptr<Pauser> sleeping = makeSleepingPauser(frontEnd);

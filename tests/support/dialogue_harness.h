@@ -6,6 +6,7 @@
 #include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/random_sequence.h"
+#include "dialogue/screen_target.h"
 #include "editor/line_input.h"
 #include "report/report_file.h"
 #include "screen/text_screen.h"
@@ -34,7 +35,7 @@ struct DialogueRun {
   BreakTestingHooks hooks{keys};
   TextScreen screen{hooks};
   LineInput input{screen, keys};
-  ReportFile report{screen, control, systemReportDevices()};
+  ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
   RecordingTones tones;
   RandomSequence random;
   RecordingPauser pauser{control};
