@@ -68,15 +68,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(control);
   std::unique_ptr<ToneQueue> tones =
       openSystemTones([&bell = *frontEnd] { bell.ringBell(); }, control);
-  frontEnd->connect(*tones);
-  TonesAfterUpdate dialogueTones(*tones, *frontEnd);
+  FrontEndWithTones face(*frontEnd, *tones);
 
-  TextScreen screen(*frontEnd);
+  TextScreen screen(face);
   LineInput input(screen, *frontEnd);
   ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
   RandomSequence random;
   std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
-  DialogueServices services{screen, input, report, dialogueTones, random, *pauser, control};
+  DialogueServices services{screen, input, report, face, random, *pauser, control};
 
   const RunOutcome outcome = runProgram(services);
   frontEnd->restoreTerminal();

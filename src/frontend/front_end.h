@@ -33,14 +33,11 @@ class FrontEnd : public ScreenHooks, public KeySource {
   // before every wait, so that what a person sees while the run waits is the model.
   virtual void bringUpToDate() {}
 
-  void connect(ToneQueue& tones) { tones_ = &tones; }
   // The key wait of every front end: a terminating signal or a break cuts it short, then a
   // key already taken in, then the end of input, else wait for more.
   std::optional<std::uint8_t> waitKey() final;
-  void bell() override {
-    bringUpToDate();  // the beep follows what was written before it
-    if (tones_) tones_->playBeep();
-  }
+  // The beep itself is the tones' (FrontEndWithTones); what was written before it shows first.
+  void bell() override { bringUpToDate(); }
   void breakTest() override { testBreak(*this); }
 
  protected:
@@ -51,17 +48,27 @@ class FrontEnd : public ScreenHooks, public KeySource {
   virtual void awaitInput() = 0;  // until input arrives or a signal wakes the wait
   // Until `most` has passed or a signal wakes the wait (control().wakeFd()), taking no input.
   virtual void awaitRest(std::chrono::milliseconds most) = 0;
-
- private:
-  ToneQueue* tones_ = nullptr;
 };
 
-// The run's tones, each of whose calls may wait (for room in the queue, for the last tone to
-// end) with the terminal brought up to date first: a run-time error's line is on the
-// terminal while its tones sound.
-class TonesAfterUpdate final : public ToneQueue {
+// The front end and the run's tones as the screen model and the dialogue see them: the
+// screen's hooks go to the front end, the bell character to the tones as a beep, and each call
+// of the tones, which may wait (for room in the queue, for the last tone to end), brings the
+// terminal up to date first: a run-time error's line is on the terminal while its tones sound.
+// Made once both are, so neither needs the other to be built: the tones ring the front end's
+// bell where no sound device answers.
+class FrontEndWithTones final : public ScreenHooks, public ToneQueue {
  public:
-  TonesAfterUpdate(ToneQueue& tones, FrontEnd& frontEnd) : tones_(tones), frontEnd_(frontEnd) {}
+  FrontEndWithTones(FrontEnd& frontEnd, ToneQueue& tones) : frontEnd_(frontEnd), tones_(tones) {}
+
+  void enterTextMode(const TextScreen& screen) override { frontEnd_.enterTextMode(screen); }
+  void present(const TextScreen& screen) override { frontEnd_.present(screen); }
+  void lineEnded(const TextScreen& screen, int row) override { frontEnd_.lineEnded(screen, row); }
+  void rowLeft(const TextScreen& screen, int row) override { frontEnd_.rowLeft(screen, row); }
+  void working(const TextScreen& screen) override { frontEnd_.working(screen); }
+  void leaveTextMode(const TextScreen& screen) override { frontEnd_.leaveTextMode(screen); }
+  void bell() override { playBeep(); }
+  void breakTest() override { frontEnd_.breakTest(); }
+
   void playTone(std::int16_t frequency, Extended duration) override {
     frontEnd_.bringUpToDate();
     tones_.playTone(frequency, duration);
@@ -76,8 +83,8 @@ class TonesAfterUpdate final : public ToneQueue {
   }
 
  private:
-  ToneQueue& tones_;
   FrontEnd& frontEnd_;
+  ToneQueue& tones_;
 };
 
 }  // namespace toolrate

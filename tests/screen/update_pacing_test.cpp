@@ -105,16 +105,20 @@ TEST(FrontEndWaits, TheTerminalIsBroughtUpToDateBeforeEveryWait) {
   using Log = std::vector<std::string>;
   struct Case {
     const char* name;
-    std::function<void(FrontEnd&, ToneQueue&)> wait;
+    std::function<void(FrontEnd&, FrontEndWithTones&)> wait;
     Log expected;
   };
   const Case cases[] = {
-      {"a key", [](FrontEnd& f, ToneQueue&) { f.waitKey(); }, {"update", "key wait"}},
-      {"a pause", [](FrontEnd& f, ToneQueue&) { f.rest(1ms); }, {"update"}},
-      {"a tone", [](FrontEnd&, ToneQueue& t) { t.playTone(440, 1); }, {"update", "tone"}},
-      {"the tone wait", [](FrontEnd&, ToneQueue& t) { t.waitForTones(); }, {"update", "tone wait"}},
-      {"a beep of the queue", [](FrontEnd&, ToneQueue& t) { t.playBeep(); }, {"update", "beep"}},
-      {"the bell character", [](FrontEnd& f, ToneQueue&) { f.bell(); }, {"update", "beep"}},
+      {"a key", [](FrontEnd& f, FrontEndWithTones&) { f.waitKey(); }, {"update", "key wait"}},
+      {"a pause", [](FrontEnd& f, FrontEndWithTones&) { f.rest(1ms); }, {"update"}},
+      {"a tone", [](FrontEnd&, FrontEndWithTones& t) { t.playTone(440, 1); }, {"update", "tone"}},
+      {"the tone wait",
+       [](FrontEnd&, FrontEndWithTones& t) { t.waitForTones(); },
+       {"update", "tone wait"}},
+      {"a beep of the queue",
+       [](FrontEnd&, FrontEndWithTones& t) { t.playBeep(); },
+       {"update", "beep"}},
+      {"the bell character", [](FrontEnd&, FrontEndWithTones& t) { t.bell(); }, {"update", "beep"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,9 +127,8 @@ TEST(FrontEndWaits, TheTerminalIsBroughtUpToDateBeforeEveryWait) {
     RunControl control(signals);
     RecordingFrontEnd frontEnd(control, log);
     RecordingTones tones(log);
-    frontEnd.connect(tones);
-    TonesAfterUpdate dialogueTones(tones, frontEnd);
-    c.wait(frontEnd, dialogueTones);
+    FrontEndWithTones face(frontEnd, tones);
+    c.wait(frontEnd, face);
     EXPECT_EQ(log, c.expected);
   }
 }
