@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dialogue/cutting_table.h"
+#include "dialogue/information_screens.h"
 #include "dialogue/locations.h"
 #include "dialogue/report_layout.h"
 #include "runtime/run_ending.h"

@@ -2,9 +2,9 @@
 // closing screen, with the loop over diameter ranges as its only repetition.
 #pragma once
 
-#include "dialogue/information_screens.h"
 #include "dialogue/random_sequence.h"
 #include "editor/line_input.h"
+#include "frontend/pauser.h"
 #include "report/report_file.h"
 #include "runtime/run_control.h"
 #include "screen/text_screen.h"

@@ -19,8 +19,8 @@ namespace {
 // over.
 constinit SignalArrivals arrivals;
 std::atomic<void (*)()> crashRestore{nullptr};
-std::atomic<void (*)()> beforeStop{nullptr};
-std::atomic<void (*)()> afterContinue{nullptr};
+std::atomic<void (*)()> beforeStopHook{nullptr};
+std::atomic<void (*)()> afterContinueHook{nullptr};
 // Set while the dialogue's thread is in the terminal's output (see setDrawing).
 std::atomic<bool> drawing{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -90,7 +90,7 @@ void handle(int signal, void (*handler)(int), int flags) {
 
 void onContinue(int) {
   const int saved = errno;
-  if (void (*enter)() = afterContinue.load()) enter();
+  if (void (*enter)() = afterContinueHook.load()) enter();
   errno = saved;
   arrivals.recordContinue();
 }
@@ -99,7 +99,7 @@ void onContinue(int) {
 // stop does not happen and no SIGCONT follows, so the terminal is taken over again here too.
 void onStop(int) {
   const int saved = errno;
-  if (void (*restore)() = beforeStop.load()) restore();
+  if (void (*restore)() = beforeStopHook.load()) restore();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigaction(SIGTSTP, &action, nullptr);
@@ -180,9 +180,9 @@ void setCrashRestore(void (*restore)()) {
   crashRestore = restore;
 }
 
-void setJobControl(void (*stop)(), void (*resume)()) {
-  beforeStop = stop;
-  afterContinue = resume;
+void setJobControl(void (*beforeStop)(), void (*afterContinue)()) {
+  beforeStopHook = beforeStop;
+  afterContinueHook = afterContinue;
 }
 
 }  // namespace toolrate

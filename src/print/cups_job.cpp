@@ -63,7 +63,7 @@ std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& w
   return name;
 }
 
-class CupsJob : public PrintJob {
+class CupsJob final : public PrintJob {
  public:
   CupsJob(const CupsLibrary& cups, http_t* http, const std::string& destination,
           std::unique_ptr<ServiceWait> wait)

@@ -40,7 +40,7 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-class TerminalFrontEnd : public FrontEnd {
+class TerminalFrontEnd final : public FrontEnd {
  public:
   TerminalFrontEnd(std::string term, std::string description, RunControl& control)
       : FrontEnd(control),

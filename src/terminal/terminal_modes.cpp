@@ -15,9 +15,12 @@
 namespace toolrate {
 namespace {
 
-// The crash handler takes a plain function, so what it restores lives here. One terminal
-// per process; written before the restore is armed, only read by the handler.
+// What the crash and stop handlers put back. They take a plain function, so this is the
+// process's one: held by the TerminalModes whose raw modes it restores (the last to enter
+// them), filled in before the handlers are armed, and released only by that holder, so
+// that another TerminalModes made meanwhile changes nothing here.
 struct CrashRestore {
+  const TerminalModes* holder = nullptr;
   bool modesSaved = false;
   int inputFd = -1;
   int outputFd = -1;
@@ -49,7 +52,7 @@ void enterRawAfterContinue() {
 
 }  // namespace
 
-TerminalModes::TerminalModes(int inputFd, int outputFd) : inputFd_(inputFd) {
+TerminalModes::TerminalModes(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
   // Modes that cannot be read cannot be put back, so they are not changed either: setting
   // raw modes made from nothing would leave the terminal unusable after the run.
   modesSaved_ = tcgetattr(inputFd_, &saved_) == 0;
@@ -58,11 +61,6 @@ TerminalModes::TerminalModes(int inputFd, int outputFd) : inputFd_(inputFd) {
                  "toolrate: the terminal's modes cannot be read (%s); they are left as they are\n",
                  std::strerror(errno));
   }
-  crash.modesSaved = modesSaved_;
-  crash.inputFd = inputFd;
-  crash.outputFd = outputFd;
-  crash.modes = saved_;
-  crash.leaveLength = 0;
 }
 
 void TerminalModes::enterRaw() {
@@ -72,6 +70,14 @@ void TerminalModes::enterRaw() {
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  if (crash.holder != this) {
+    crash.leaveLength = 0;
+    crash.modesSaved = modesSaved_;
+    crash.inputFd = inputFd_;
+    crash.outputFd = outputFd_;
+    crash.modes = saved_;
+    crash.holder = this;
+  }
   crash.raw = raw;
   setCrashRestore(restoreAfterCrash);
   setJobControl(restoreAfterCrash, enterRawAfterContinue);
@@ -89,8 +95,11 @@ void TerminalModes::enterRaw() {
 void TerminalModes::restore() {
   if (!changed_) return;
   changed_ = false;
-  setCrashRestore(nullptr);
-  setJobControl(nullptr, nullptr);
+  if (crash.holder == this) {
+    setCrashRestore(nullptr);
+    setJobControl(nullptr, nullptr);
+    crash.holder = nullptr;
+  }
   // Keys typed ahead and never taken would reach the shell as a command line: the run's
   // input ends with the run.
   tcflush(inputFd_, TCIFLUSH);
@@ -98,6 +107,7 @@ void TerminalModes::restore() {
 }
 
 void TerminalModes::setCrashLeaveBytes(std::string_view bytes) {
+  if (crash.holder != this) return;
   crash.leaveLength = 0;
   const std::size_t length = std::min(bytes.size(), sizeof crash.leaveBytes);
   if (length > 0) std::memcpy(crash.leaveBytes, bytes.data(), length);

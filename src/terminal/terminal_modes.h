@@ -13,7 +13,8 @@ namespace toolrate {
 
 class TerminalModes {
  public:
-  // Saves the modes of `inputFd`; the crash restore also writes to `outputFd`.
+  // Saves the modes of `inputFd`; the crash restore also writes to `outputFd`. The crash and
+  // stop handlers' restore is this object's from enterRaw to restore.
   TerminalModes(int inputFd, int outputFd);
   ~TerminalModes() { restore(); }
   TerminalModes(const TerminalModes&) = delete;
@@ -25,12 +26,13 @@ class TerminalModes {
   std::size_t cookedAhead() const { return cookedAhead_; }
   // Discards the input not read yet and puts the saved modes back; safe to call twice.
   void restore();
-  // What a crash or a stop must write besides putting the modes back: leaving the alternate screen,
-  // showing the cursor. Empty while the display is the shell's.
+  // What a crash or a stop must write besides putting the modes back: leaving the alternate
+  // screen, showing the cursor. Empty while the display is the shell's.
   void setCrashLeaveBytes(std::string_view bytes);
 
  private:
   int inputFd_;
+  int outputFd_;
   termios saved_{};
   bool modesSaved_ = false;  // false: the modes could not be read, and none are set
   bool changed_ = false;

@@ -60,7 +60,7 @@ std::size_t unreadBytes(int fd) {
   return ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-class TypistFrontEnd : public FrontEnd {
+class TypistFrontEnd final : public FrontEnd {
  public:
   TypistFrontEnd(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag,
                  bool switchesPaste, RunControl& control)

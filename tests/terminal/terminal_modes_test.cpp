@@ -1,12 +1,18 @@
-// The terminal's modes at the end of a run: input typed and not taken goes with the run, and
-// modes that cannot be read are left alone and said so.
+// The terminal's modes at the end of a run: input typed and not taken goes with the run,
+// modes that cannot be read are left alone and said so, and a crash puts back the modes of
+// the terminal that was taken over.
 #include "terminal/terminal_modes.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+
+#include "posix/signals.h"
 
 namespace toolrate {
 namespace {
@@ -48,6 +54,34 @@ TEST(TerminalModes, RestoringDiscardsInputNotTaken) {
   }
   close(slave);
   close(master);
+}
+
+// Another terminal's modes made while the run's are raw, as the line mode makes its own,
+// leave the crash restore with the run's terminal.
+TEST(TerminalModes, ACrashRestoresTheTerminalTakenOverNotOneMadeSince) {
+  int master = -1;
+  int slave = -1;
+  int otherMaster = -1;
+  int otherSlave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    installSignalHandlers();
+    TerminalModes modes(slave, slave);
+    modes.enterRaw();
+    TerminalModes other(otherSlave, otherSlave);
+    std::raise(SIGABRT);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_TRUE(after.c_lflag & ECHO) << "the run's terminal was left raw";
+  for (int fd : {master, slave, otherMaster, otherSlave}) close(fd);
 }
 
 }  // namespace
