@@ -66,7 +66,8 @@ CommandLineAnswer refused(const std::string& why) {
 // long option that is not known).
 std::string refusal(std::string_view argument, int optionCode) {
   const std::string typed(argument);
-  if (typed.rfind("--", 0) != 0) return "invalid option -- '" + std::string(1, optionCode) + "'";
+  if (typed.rfind("--", 0) != 0)
+    return "invalid option -- '" + std::string(1, static_cast<char>(optionCode)) + "'";
   if (optionCode != 0) return "option '" + typed.substr(0, typed.find('=')) + "' takes no value";
   return "unrecognized option '" + typed + "'";
 }

@@ -8,7 +8,6 @@
 #include <mpfr.h>
 
 #include <array>
-#include <cassert>
 
 #include "arithmetic/extended.h"
 

@@ -1,6 +1,5 @@
 #include "dialogue/information_screens.h"
 
-#include <cmath>
 #include <span>
 #include <string_view>
 

@@ -2,7 +2,6 @@
 // (no buffering anywhere), closed on the closing screen or by the end of the run.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +19,7 @@ class ReportFile {
   ReportFile(const RunControl& control, ReportDevices devices);
   ~ReportFile();
 
-  void openReport(std::string_view name);
+  void openReport(std::string_view typed);
   void writeText(std::string_view text);
   void writeNumber(float value);
   void nextZone();

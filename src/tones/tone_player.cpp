@@ -1,7 +1,6 @@
 #include "tones/tone_player.h"
 
 #include <algorithm>
-#include <cmath>
 #include <system_error>
 
 #include "runtime/run_ending.h"
