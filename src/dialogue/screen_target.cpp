@@ -1,6 +1,5 @@
 #include "dialogue/screen_target.h"
 
-
 namespace toolrate {
 namespace {
 
