@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "console/text_screen.h"
+#include "devices/system_devices.h"
 #include "dialogue/cutting_table.h"
 #include "dialogue/report_layout.h"
+#include "dialogue/screen_target.h"
 #include "report/file_system.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
+#include "screen/text_screen.h"
 
 namespace toolrate {
 namespace {
@@ -99,7 +100,7 @@ void BM_TableToNull(benchmark::State& state) {
   RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, control, systemReportDevices());
+  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
   for (auto _ : state) {
     report.openReport("NULL:");
     writeTable(report, state.range(0));
@@ -116,7 +117,7 @@ void BM_TableToDisk(benchmark::State& state) {
   RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, control, systemReportDevices());
+  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
   for (auto _ : state) {
     report.openReport(path);
     writeTable(report, state.range(0));
@@ -134,7 +135,7 @@ void replayWrites(benchmark::State& state, const std::string& target, int flags)
   RunControl control{signals};
   ScreenHooks hooks;
   TextScreen screen(hooks);
-  ReportFile report(screen, control, systemReportDevicesWith(capture));
+  ReportFile report(control, withScreenTarget(systemReportDevicesWith(capture), screen));
   report.openReport("capture");
   writeTable(report, state.range(0));
   report.closeReport();

@@ -10,13 +10,14 @@
 #include <string_view>
 
 #include "app/end_of_run.h"
-#include "console/code_page.h"
-#include "console/line_input.h"
-#include "console/random_sequence.h"
-#include "console/text_screen.h"
+#include "charset/code_page.h"
+#include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/random_sequence.h"
+#include "dialogue/screen_target.h"
+#include "editor/line_input.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
+#include "screen/text_screen.h"
 
 namespace toolrate {
 namespace {
@@ -92,7 +93,7 @@ void TypicalRunScreenChanges(benchmark::State& state) {
     Replies keys(control, kTypicalRun);
     TextScreen screen(counter);
     LineInput input(screen, keys);
-    ReportFile report(screen, control, systemReportDevices());
+    ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
     SilentTones tones;
     RandomSequence random;
     NoPause pauser;

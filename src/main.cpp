@@ -11,24 +11,25 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/end_of_run.h"
 #include "app/error_line.h"
-#include "console/front_end.h"
-#include "console/front_end_choice.h"
-#include "console/line_input.h"
-#include "console/random_sequence.h"
-#include "console/sleeping_pause.h"
-#include "console/system_tones.h"
-#include "console/text_screen.h"
+#include "app/manual_location.h"
+#include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/random_sequence.h"
+#include "dialogue/screen_target.h"
+#include "editor/line_input.h"
+#include "frontend/front_end.h"
+#include "frontend/sleeping_pause.h"
+#include "posix/signals.h"
+#include "posix/start_up.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
-#include "runtime/command_line.h"
 #include "runtime/error_codes.h"
-#include "runtime/manual_location.h"
 #include "runtime/run_control.h"
-#include "runtime/signals.h"
-#include "runtime/start_up.h"
+#include "screen/text_screen.h"
+#include "sound/system_tones.h"
+#include "terminal/front_end_choice.h"
 
 namespace {
 
@@ -67,15 +68,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(control);
   std::unique_ptr<ToneQueue> tones =
       openSystemTones([&bell = *frontEnd] { bell.ringBell(); }, control);
-  frontEnd->connect(*tones);
-  TonesAfterUpdate dialogueTones(*tones, *frontEnd);
+  FrontEndWithTones face(*frontEnd, *tones);
 
-  TextScreen screen(*frontEnd);
+  TextScreen screen(face);
   LineInput input(screen, *frontEnd);
-  ReportFile report(screen, control, systemReportDevices());
+  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
   RandomSequence random;
   std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
-  DialogueServices services{screen, input, report, dialogueTones, random, *pauser, control};
+  DialogueServices services{screen, input, report, face, random, *pauser, control};
 
   const RunOutcome outcome = runProgram(services);
   frontEnd->restoreTerminal();

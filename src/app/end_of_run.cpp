@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "app/error_line.h"
+#include "dialogue/locations.h"
 #include "format/free_format.h"
-#include "runtime/locations.h"
 
 namespace toolrate {
 namespace {

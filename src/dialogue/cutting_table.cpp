@@ -1,7 +1,7 @@
 #include "dialogue/cutting_table.h"
 
-#include "runtime/exact_arithmetic.h"
-#include "runtime/locations.h"
+#include "arithmetic/exact_arithmetic.h"
+#include "dialogue/locations.h"
 
 namespace toolrate {
 namespace {

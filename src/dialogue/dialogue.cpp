@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "dialogue/cutting_table.h"
+#include "dialogue/information_screens.h"
+#include "dialogue/locations.h"
 #include "dialogue/report_layout.h"
-#include "runtime/locations.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

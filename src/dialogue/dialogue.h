@@ -2,13 +2,13 @@
 // closing screen, with the loop over diameter ranges as its only repetition.
 #pragma once
 
-#include "console/line_input.h"
-#include "console/random_sequence.h"
-#include "console/text_screen.h"
-#include "console/tone_queue.h"
-#include "dialogue/information_screens.h"
+#include "dialogue/random_sequence.h"
+#include "editor/line_input.h"
+#include "frontend/pauser.h"
 #include "report/report_file.h"
 #include "runtime/run_control.h"
+#include "screen/text_screen.h"
+#include "tones/tone_queue.h"
 
 namespace toolrate {
 

@@ -1,10 +1,9 @@
 #include "dialogue/information_screens.h"
 
-#include <cmath>
 #include <span>
 #include <string_view>
 
-#include "runtime/locations.h"
+#include "dialogue/locations.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "console/pauser.h"
-#include "console/random_sequence.h"
-#include "console/text_screen.h"
-#include "console/tone_queue.h"
+#include "dialogue/random_sequence.h"
+#include "frontend/pauser.h"
 #include "report/report_file.h"
+#include "screen/text_screen.h"
+#include "tones/tone_queue.h"
 
 namespace toolrate {
 

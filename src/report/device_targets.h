@@ -1,15 +1,13 @@
-// The three small device targets: "SCRN:" (the report on the screen), "NULL:" (nowhere) and
-// "KYBD:" (the keyboard, which refuses every write).
+// The two small device targets: "NULL:" (nowhere) and "KYBD:" (the keyboard, which refuses
+// every write). "SCRN:" is the run's screen, handed in with the other devices.
 #pragma once
 
 #include <memory>
 
-#include "console/text_screen.h"
 #include "report/report_target.h"
 
 namespace toolrate {
 
-std::unique_ptr<ReportTarget> openScreenTarget(TextScreen& screen);
 std::unique_ptr<ReportTarget> openNullTarget();
 std::unique_ptr<ReportTarget> openKeyboardTarget();
 

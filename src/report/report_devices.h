@@ -1,6 +1,7 @@
-// What a report reaches outside the program: the file system, the print service and the
-// serial lines. main hands in the system's (system_devices.h); a test hands in fakes for
-// what it makes fail, and the system's for the rest.
+// What a report reaches outside the report channel: the file system, the print service, the
+// serial lines and the run's screen. main hands in the system's (devices/system_devices.h)
+// with the screen's (dialogue/screen_target.h); a test hands in fakes for what it makes fail,
+// and the real ones for the rest.
 #pragma once
 
 #include <functional>
@@ -24,6 +25,8 @@ struct ReportDevices {
   std::function<std::unique_ptr<ReportTarget>(int port, std::string_view settings,
                                               const RunControl& control)>
       openSerial;
+  // Opens "SCRN:", the report written on the run's screen.
+  std::function<std::unique_ptr<ReportTarget>()> openScreen;
 };
 
 }  // namespace toolrate

@@ -15,13 +15,13 @@ namespace {
 
 constexpr std::uint16_t kZoneWidth = 14;
 
-std::unique_ptr<ReportTarget> openTarget(const ReportName& name, TextScreen& screen,
-                                         const RunControl& control, const ReportDevices& devices) {
+std::unique_ptr<ReportTarget> openTarget(const ReportName& name, const RunControl& control,
+                                         const ReportDevices& devices) {
   switch (name.kind) {
     case ReportTargetKind::Keyboard:
       return openKeyboardTarget();
     case ReportTargetKind::Screen:
-      return openScreenTarget(screen);
+      return devices.openScreen();
     case ReportTargetKind::Null:
       return openNullTarget();
     case ReportTargetKind::Printer:
@@ -44,8 +44,8 @@ std::string subjectOf(const ReportName& name) {
 
 }  // namespace
 
-ReportFile::ReportFile(TextScreen& screen, const RunControl& control, ReportDevices devices)
-    : screen_(screen), control_(control), devices_(std::move(devices)) {}
+ReportFile::ReportFile(const RunControl& control, ReportDevices devices)
+    : control_(control), devices_(std::move(devices)) {}
 ReportFile::~ReportFile() = default;
 
 void ReportFile::openReport(std::string_view typed) {
@@ -56,7 +56,7 @@ void ReportFile::openReport(std::string_view typed) {
     name.name = name.typed;
   }
   subject_ = subjectOf(name);
-  onChannel([&] { target_ = openTarget(name, screen_, control_, devices_); });
+  onChannel([&] { target_ = openTarget(name, control_, devices_); });
   if (name.kind == ReportTargetKind::Disk) diskPath_ = name.name;
 }
 

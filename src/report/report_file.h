@@ -2,12 +2,10 @@
 // (no buffering anywhere), closed on the closing screen or by the end of the run.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.h"
 #include "report/report_devices.h"
 #include "report/report_target.h"
 #include "runtime/run_control.h"
@@ -18,10 +16,10 @@ class ReportFile {
  public:
   // `control` is the run's, checked while a serial line keeps the report waiting; `devices`
   // are where the report goes (tests make their calls fail).
-  ReportFile(TextScreen& screen, const RunControl& control, ReportDevices devices);
+  ReportFile(const RunControl& control, ReportDevices devices);
   ~ReportFile();
 
-  void openReport(std::string_view name);
+  void openReport(std::string_view typed);
   void writeText(std::string_view text);
   void writeNumber(float value);
   void nextZone();
@@ -42,7 +40,6 @@ class ReportFile {
   template <class Step>
   void onChannel(Step&& step);
 
-  TextScreen& screen_;
   const RunControl& control_;
   ReportDevices devices_;
   std::unique_ptr<ReportTarget> target_;

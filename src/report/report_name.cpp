@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "console/code_page.h"
+#include "charset/code_page.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/error_line.h"
-#include "runtime/locations.h"
+#include "dialogue/locations.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_dir.h"
 

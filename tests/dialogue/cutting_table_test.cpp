@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/exact_arithmetic.h"
-#include "runtime/locations.h"
+#include "arithmetic/exact_arithmetic.h"
+#include "dialogue/locations.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {

@@ -8,12 +8,14 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "console/front_end.h"
-#include "console/sleeping_pause.h"
+#include "devices/system_devices.h"
+#include "dialogue/screen_target.h"
+#include "frontend/front_end.h"
+#include "frontend/sleeping_pause.h"
 #include "report/recording_file_system.h"
-#include "report/system_devices.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_dir.h"
 
@@ -254,6 +256,7 @@ class SignalAtTheWait : public FrontEnd {
   // Without a signal to send, the script's end is the end of input.
   bool inputEnded() const override { return keys_.empty() && signal_ == 0; }
   void awaitInput() override { signals_.recordTermination(signal_); }
+  void awaitRest(std::chrono::milliseconds most) override { std::this_thread::sleep_for(most); }
 
  private:
   SignalArrivals& signals_;
@@ -303,7 +306,7 @@ TEST(TerminatingSignal, EndsTheRunThroughTheEndOfRunPath) {
     TextScreen screen(frontEnd);
     LineInput input(screen, frontEnd);
     testing::RecordingFileSystem files;
-    ReportFile report(screen, control, systemReportDevicesWith(files));
+    ReportFile report(control, withScreenTarget(systemReportDevicesWith(files), screen));
     testing::RecordingTones tones;
     RandomSequence random;
     const std::unique_ptr<Pauser> sleeping = makeSleepingPauser(frontEnd);

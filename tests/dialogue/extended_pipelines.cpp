@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/random_sequence.h"
-#include "console/tone_player.h"
+#include "arithmetic/extended.h"
 #include "dialogue/cutting_table.h"
 #include "dialogue/information_screens.h"
-#include "runtime/extended.h"
+#include "dialogue/random_sequence.h"
 #include "runtime/run_ending.h"
+#include "tones/tone_player.h"
 
 namespace toolrate {
 namespace {

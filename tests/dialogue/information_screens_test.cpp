@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "report/system_devices.h"
-#include "runtime/locations.h"
+#include "devices/system_devices.h"
+#include "dialogue/locations.h"
+#include "dialogue/screen_target.h"
 #include "runtime/run_ending.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"
@@ -71,7 +72,7 @@ struct ScreensFixture {
   ScriptedKeys keys{control};
   Hooks hooks{keys};
   TextScreen screen{hooks};
-  ReportFile report{screen, control, systemReportDevices()};
+  ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
   SnapshotPauser pauser{screen, report, control};
   RecordingTones tones;
   RandomSequence random;

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/system_devices.h"
+#include "dialogue/screen_target.h"
 #include "report/recording_file_system.h"
-#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -37,7 +38,7 @@ class ReportLayoutTest : public ::testing::Test {
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, systemReportDevicesWith(files)};
+  ReportFile report{control, withScreenTarget(systemReportDevicesWith(files), screen)};
 };
 
 const std::string kHeaderLines2To4 =

@@ -30,57 +30,37 @@ ARROWS = [b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D", b"\x1b[H", b"\x1b[F", b"\x
           b"\x1b[3~", b"\x1b[5~", b"\x1b[6~", b"\x1bOP", b"\x1b[15~", b"\x1b[1;5D", b"\x1bx"]
 
 
-# ---- What a reply reads as, for the few replies whose value steers the run ---------------------
+# ---- The replies whose value steers the run, with their values --------------------------------
 
-def number_value(reply):
-    """The value that the number reader takes from a reply, exactly (before rounding to float)."""
-    text = reply.decode("latin-1").lstrip(" \t\n")
-    if text.startswith("&"):
-        return based_value(text[1:])
-    at, negative = 0, False
-    if text[:1] in ("+", "-"):
-        negative, at = text[0] == "-", 1
-    digits, fraction = "", 0
-    while text[at:at + 1].isdigit() and text[at].isascii():
-        digits, at = digits + text[at], at + 1
-    if text[at:at + 1] == ".":
-        at += 1
-        while text[at:at + 1].isdigit() and text[at].isascii():
-            digits, fraction, at = digits + text[at], fraction + 1, at + 1
-    if not digits:
-        return Fraction(0)
-    exponent = 0
-    if text[at:at + 1] in ("E", "e", "D", "d"):
-        at += 1
-        sign = -1 if text[at:at + 1] == "-" else 1
-        at += text[at:at + 1] in ("+", "-")
-        exponent_digits = ""
-        while text[at:at + 1].isdigit() and text[at].isascii():
-            exponent_digits, at = exponent_digits + text[at], at + 1
-        if not exponent_digits or any(int(exponent_digits[:i + 1]) > 324
-                                      for i in range(len(exponent_digits))):
-            return Fraction(0)
-        exponent = sign * int(exponent_digits)
-    effective = exponent - fraction
-    if len(digits) > 18 or not -306 <= effective <= 306:
-        return Fraction(0)
-    value = int(digits) * Fraction(10) ** effective
-    return -value if negative else value
+# The reader's forms, edge cases included, and the values it gives them (exactly, before the
+# rounding to float): a table, not a second reader, so that the rules have one statement.
+NUMBER_CASES = {
+    b"": 0, b"1": 1, b" 1 ": 1, b".5": Fraction(1, 2), b"1.5E2": 150, b"1.5e+2": 150,
+    b"1D2": 100, b"abc": 0, b"12abc": 12, b"12E": 0, b"12easy": 0, b"12 easy": 12,
+    b"1,2": 1, b"- 3": 0, b"+-3": 0, b"-.5": Fraction(-1, 2), b"&H1F": 31, b"&17": 15,
+    b"&B101": 5, b"&HFFFF": -1, b"&H10000": 0, b"1" + b"0" * 17: 10**17,
+    b"1" + b"0" * 18: 0, b"1E307": 0, b"1E-50": Fraction(1, 10**50), b"&hb": 11,
+    b"-0": 0, b"3E38": 3 * 10**38, b"1E39": 10**39, b"1E306": 10**306,
+    b"1E-45": Fraction(1, 10**45), b"1.4E-45": Fraction(14, 10**46), b"\t-7.25": Fraction(-29, 4),
+    b"&o777": 511, b"y": 0,
+}
 
 
-def based_value(text):
-    bases = {"H": 16, "O": 8, "Q": 8, "B": 2}
-    base = bases.get(text[:1].upper(), 8)
-    text = text[1:] if text[:1].upper() in bases else text
-    value, count = 0, 0
-    for c in text:
-        digit = int(c, 16) if c in "0123456789abcdefABCDEF" else 99
-        if digit >= base:
-            break
-        value, count = value * base + digit, count + 1
-        if value > 65535:
-            return Fraction(0)
-    return Fraction(value - 65536 if value >= 32768 else value)
+def spelled_number(rng):
+    """A value chosen first and a spelling of it well within the reader's limits: (reply, value)."""
+    whole, fraction = rng.randint(0, 999), "".join(rng.choice("0123456789")
+                                                   for _ in range(rng.randint(1, 3)))
+    exponent, sign = rng.randint(-40, 40), rng.choice(["", "-", "+"])
+    value = (whole + Fraction(int(fraction), 10 ** len(fraction))) * Fraction(10) ** exponent
+    based = rng.randint(0, 32767)
+    forms = [
+        lambda: (str(whole - 500).encode(), Fraction(whole - 500)),
+        lambda: (f"{sign}{whole}.{fraction}{rng.choice('EeDd')}{exponent:+d}".encode(),
+                 -value if sign == "-" else value),
+        lambda: (rng.choice([f"&H{based:X}", f"&h{based:x}", f"&O{based:o}", f"&{based:o}",
+                             f"&B{based:b}"]).encode(), Fraction(based)),
+    ]
+    return rng.choice(forms)()
 
 
 # ---- Random replies ---------------------------------------------------------------------------
@@ -156,11 +136,12 @@ def typed_with_corrections(rng, reply, free):
 
 
 def steering_number(rng, acceptable):
-    """A random number reply whose value passes `acceptable`."""
+    """A number reply whose value passes `acceptable`: (reply, value)."""
     while True:
-        reply = random_number(rng)
-        if acceptable(number_value(reply)):
-            return reply
+        reply, value = (spelled_number(rng) if rng.random() < 0.7
+                        else rng.choice(list(NUMBER_CASES.items())))
+        if acceptable(value):
+            return reply, Fraction(value)
 
 
 def is_about(value, target):
@@ -171,7 +152,7 @@ def random_run(rng):
     """The keys of one run and whether they may end it by the break key."""
     lines = [
         # Anything but 1 at the opening question: the information pages take half a minute.
-        typed_with_corrections(rng, steering_number(rng, lambda v: not is_about(v, 1)), False),
+        typed_with_corrections(rng, steering_number(rng, lambda v: not is_about(v, 1))[0], False),
         typed_with_corrections(rng, random_number(rng), True),
         typed_with_corrections(rng, random_text(rng), True),
         typed_with_corrections(rng, rng.choice([b"r.txt", b" r.txt", b"\"r.txt\",x", b"R.TXT",
@@ -181,13 +162,13 @@ def random_run(rng):
     ]
     for _ in range(rng.randint(1, 4)):
         diameter = typical_number(rng, 0.01, 3) if rng.random() < 0.7 else steering_number(
-            rng, lambda v: abs(v) <= LONGEST_DIAMETER)
+            rng, lambda v: abs(v) <= LONGEST_DIAMETER)[0]
         lines.append(typed_with_corrections(rng, diameter, False))
         lines.append(typed_with_corrections(rng, number_reply(rng, 0.0005, 0.02), True))
-        choice = b"0" if rng.random() < 0.3 else steering_number(
+        choice, value = (b"0", 0) if rng.random() < 0.3 else steering_number(
             rng, lambda v: v == 0 or abs(v) > Fraction(1, 10**30))
         lines.append(typed_with_corrections(rng, choice, False))
-        if number_value(choice) == 0 and rng.random() < 0.8:
+        if value == 0 and rng.random() < 0.8:
             break
     # Ctrl+\ somewhere in a reply: the break key on a terminal, a character on a pipe. Not in
     # the file name, whose report the checks look for.
@@ -250,22 +231,6 @@ class RandomDialogueTest(unittest.TestCase):
         message = "\n".join(f"run {i} (seed {SEED}), keys {keys!r}:\n    " + "\n    ".join(problems)
                             for i, keys, problems in failures[:10])
         self.assertEqual(len(failures), 0, f"{len(failures)} of {RUNS} runs failed:\n{message}")
-
-
-class NumberValueTest(unittest.TestCase):
-    """The test's own reading of numbers steers the runs, so it must agree with the rules."""
-
-    def test_reads_the_forms_of_the_rules(self):
-        cases = {
-            b"": 0, b"1": 1, b" 1 ": 1, b".5": Fraction(1, 2), b"1.5E2": 150, b"1.5e+2": 150,
-            b"1D2": 100, b"abc": 0, b"12abc": 12, b"12E": 0, b"12easy": 0, b"12 easy": 12,
-            b"1,2": 1, b"- 3": 0, b"+-3": 0, b"-.5": Fraction(-1, 2), b"&H1F": 31, b"&17": 15,
-            b"&B101": 5, b"&HFFFF": -1, b"&H10000": 0, b"1" + b"0" * 17: 10**17,
-            b"1" + b"0" * 18: 0, b"1E307": 0, b"1E-50": Fraction(1, 10**50), b"&hb": 11,
-        }
-        for reply, expected in cases.items():
-            with self.subTest(reply=reply):
-                self.assertEqual(number_value(reply), expected)
 
 
 class ReportFormTest(unittest.TestCase):

@@ -8,9 +8,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
+#include "editor/line_editor.h"
 #include "fuzz_check.h"
+#include "keys/key_decoder.h"
 #include "runtime/run_ending.h"
 #include "support/scripted_keys.h"
 

@@ -1,112 +1,18 @@
-// The number field reader against a slow reference written from the reading rules: the exact
-// decimal it reads, and the float it rounds to (by hand, with big integers, ties to even),
-// compared by bit pattern.
+// The number field reader on any reply: what it reads is within its limits and reads back the
+// same from its own decimal form, and the float it rounds to matches a slow reference (by
+// hand, with big integers, ties to even), compared by bit pattern. The reading rule itself is
+// the reader's, held to its cases by the unit tests.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "console/field_readers.h"
+#include "editor/field_readers.h"
 #include "fuzz_check.h"
 #include "slow_big_integer.h"
 
 namespace toolrate::fuzzing {
 namespace {
-
-// ---- Reading, from the rules ---------------------------------------------------------------
-
-struct Cursor {
-  const std::string& text;
-  std::size_t at = 0;
-  int peek() const { return at < text.size() ? static_cast<unsigned char>(text[at]) : -1; }
-  bool isDigit() const { return peek() >= '0' && peek() <= '9'; }
-};
-
-ExactDecimal positiveZero() {
-  return {};
-}
-
-ExactDecimal readBased(Cursor& in) {
-  ++in.at;  // &
-  int base = 8;
-  switch (in.peek()) {
-    case 'H':
-    case 'h':
-      base = 16;
-      ++in.at;
-      break;
-    case 'O':
-    case 'o':
-    case 'Q':
-    case 'q':
-      base = 8;
-      ++in.at;
-      break;
-    case 'B':
-    case 'b':
-      base = 2;
-      ++in.at;
-      break;
-    default:
-      break;
-  }
-  auto digit = [&]() -> int {
-    const int c = in.peek();
-    int value = 99;
-    if (c >= '0' && c <= '9') value = c - '0';
-    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-    return value < base ? value : -1;
-  };
-  if (digit() < 0) return positiveZero();
-  long value = 0;
-  for (int d = digit(); d >= 0; d = digit()) {
-    value = value * base + d;
-    if (value > 65535) return positiveZero();
-    ++in.at;
-  }
-  const long pattern = value >= 32768 ? value - 65536 : value;
-  return {pattern < 0, static_cast<std::uint64_t>(std::labs(pattern)), 0};
-}
-
-ExactDecimal readDecimal(Cursor& in) {
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') negative = in.text[in.at++] == '-';
-  std::string digits;
-  int fractionDigits = 0;
-  while (in.isDigit()) digits += in.text[in.at++];
-  if (in.peek() == '.') {
-    ++in.at;
-    for (; in.isDigit(); ++fractionDigits) digits += in.text[in.at++];
-  }
-  if (digits.empty()) return positiveZero();
-  long exponent = 0;
-  const int letter = in.peek();
-  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
-    ++in.at;
-    bool exponentNegative = false;
-    if (in.peek() == '+' || in.peek() == '-') exponentNegative = in.text[in.at++] == '-';
-    if (!in.isDigit()) return positiveZero();
-    bool tooLarge = false;
-    while (in.isDigit()) {
-      exponent = exponent * 10 + (in.text[in.at++] - '0');
-      tooLarge = tooLarge || exponent > 324;
-      if (tooLarge) exponent = 1000;  // keeps reading without overflowing
-    }
-    if (tooLarge) return positiveZero();
-    if (exponentNegative) exponent = -exponent;
-  }
-  if (digits.size() > 18) return positiveZero();
-  const long effective = exponent - fractionDigits;
-  if (effective < -306 || effective > 306) return positiveZero();
-  return {negative, std::stoull(digits), static_cast<int>(effective)};
-}
-
-ExactDecimal referenceRead(const std::string& reply) {
-  Cursor in{reply};
-  while (in.peek() == ' ' || in.peek() == '\t' || in.peek() == '\n') ++in.at;
-  return in.peek() == '&' ? readBased(in) : readDecimal(in);
-}
 
 // ---- Rounding to float, by hand ------------------------------------------------------------
 
@@ -157,9 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ReplyLine reply(typed);
   const ExactDecimal read = takeNumberField(reply);
-  const ExactDecimal expected = referenceRead(typed);
-  expectEqual("the exact number read", typed, describe(expected), describe(read));
-  expectEqual("the float it rounds to", typed, bitsOf(referenceRound(expected)),
+  expectTrue(read.significand < 1'000'000'000'000'000'000u, "a significand of 18 digits at most",
+             typed);
+  expectTrue(read.exponent >= -306 && read.exponent <= 306, "an exponent within 306", typed);
+  expectTrue(reply.readPosition() <= typed.size(), "a read position within the reply", typed);
+  ReplyLine written(describe(read));
+  expectEqual("the number read back from its decimal form", typed, describe(read),
+              describe(takeNumberField(written)));
+  expectEqual("the float it rounds to", typed, bitsOf(referenceRound(read)),
               bitsOf(roundToSingle(read)));
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/field_readers.h"
+#include "editor/field_readers.h"
 #include "fuzz_check.h"
 
 namespace {

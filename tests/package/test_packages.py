@@ -197,6 +197,9 @@ class DebianBuild(unittest.TestCase):
         require("dpkg-buildpackage", "dh", "lintian", "git")
         cls.workdir = Path(tempfile.mkdtemp(prefix="toolrate-debian-"))
         cls.addClassCleanup(shutil.rmtree, cls.workdir)
+        # The build's tests run the program as another user too (a run with no thread to
+        # spare), who must reach it in here.
+        cls.workdir.chmod(0o755)
         tree = cls.workdir / "toolrate"
         copy_tree(tree)
         write_debian_folder(tree)

@@ -8,10 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "devices/system_devices.h"
+#include "dialogue/screen_target.h"
 #include "report/recording_file_system.h"
 #include "report/report_file.h"
 #include "report/run_error.h"
-#include "report/system_devices.h"
 
 namespace toolrate {
 namespace {
@@ -38,7 +39,7 @@ class DeviceTargetsTest : public ::testing::Test {
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, systemReportDevicesWith(files)};
+  ReportFile report{control, withScreenTarget(systemReportDevicesWith(files), screen)};
 };
 
 TEST_F(DeviceTargetsTest, ScreenTargetWritesAtTheCursorWithoutABreakTest) {

@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/system_devices.h"
+#include "dialogue/screen_target.h"
 #include "report/report_file.h"
 #include "report/run_error.h"
-#include "report/system_devices.h"
 #include "support/temp_dir.h"
 
 namespace toolrate {
@@ -98,7 +99,7 @@ class DiskFileTest : public ::testing::Test {
   TextScreen screen{hooks};
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, systemReportDevices()};
+  ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
   TempDir dir;
 };
 
@@ -172,7 +173,7 @@ TEST_F(DiskFileTest, ReadOnlyFileIsError75) {
 TEST_F(DiskFileTest, ReportThatAnotherRunHoldsIsError55AndStaysWhole) {
   report.openReport(dir.file("shared.txt"));
   report.writeText("first run");
-  ReportFile second(screen, control, systemReportDevices());
+  ReportFile second(control, withScreenTarget(systemReportDevices(), screen));
   EXPECT_EQ(runErrorOf([&] { second.openReport(dir.file("shared.txt")); }), 55);
   report.endLine();
   report.closeReport();

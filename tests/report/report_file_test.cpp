@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/system_devices.h"
+#include "dialogue/screen_target.h"
 #include "report/recording_file_system.h"
 #include "report/run_error.h"
-#include "report/system_devices.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -28,7 +29,7 @@ class ReportFileTest : public ::testing::Test {
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
-  ReportFile report{screen, control, systemReportDevicesWith(files)};
+  ReportFile report{control, withScreenTarget(systemReportDevicesWith(files), screen)};
 };
 
 TEST_F(ReportFileTest, EachOperationIsOneWriteOfExactlyItsBytes) {
@@ -242,7 +243,7 @@ TEST_F(ReportFileTest, ClosingAClosedChannelDoesNothing) {
 
 TEST_F(ReportFileTest, ChannelDestroyedOpenStillClosesTheFile) {
   {
-    ReportFile abandoned(screen, control, systemReportDevicesWith(files));
+    ReportFile abandoned(control, withScreenTarget(systemReportDevicesWith(files), screen));
     abandoned.openReport("left.txt");
   }
   EXPECT_EQ(files.openFiles, 0);

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "app/end_of_run.h"
-#include "console/line_input.h"
-#include "console/random_sequence.h"
-#include "console/text_screen.h"
+#include "devices/system_devices.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/random_sequence.h"
+#include "dialogue/screen_target.h"
+#include "editor/line_input.h"
 #include "report/report_file.h"
-#include "report/system_devices.h"
+#include "screen/text_screen.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"
 
@@ -34,7 +35,7 @@ struct DialogueRun {
   BreakTestingHooks hooks{keys};
   TextScreen screen{hooks};
   LineInput input{screen, keys};
-  ReportFile report{screen, control, systemReportDevices()};
+  ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
   RecordingTones tones;
   RandomSequence random;
   RecordingPauser pauser{control};

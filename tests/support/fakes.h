@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/pauser.h"
-#include "console/tone_queue.h"
+#include "frontend/pauser.h"
 #include "runtime/run_control.h"
+#include "tones/tone_queue.h"
 
 namespace toolrate::testing {
 

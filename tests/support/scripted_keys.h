@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "console/key_source.h"
+#include "keys/key_source.h"
 #include "runtime/run_control.h"
 #include "runtime/run_ending.h"
 

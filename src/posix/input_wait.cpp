@@ -1,0 +1,93 @@
+#include "posix/input_wait.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace toolrate {
+namespace {
+
+void drainWakeFd(int wakeFd) {
+  char bytes[64];
+  while (read(wakeFd, bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Waits for `events` on `fd` or for a signal's wake-up through `wakeFd`, whichever comes first.
+InputWait waitFor(int fd, short events, int timeoutMs, int wakeFd) {
+  pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+  const int count = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
+  // Interrupted by a signal; any other failure is left to the read or write that follows,
+  // which reports it, rather than waited on again.
+  if (count < 0) return errno == EINTR ? InputWait::Woken : InputWait::Ready;
+  if (count == 0) return InputWait::TimedOut;
+  if (wakeFd >= 0 && (fds[1].revents & POLLIN)) {
+    drainWakeFd(wakeFd);
+    return InputWait::Woken;
+  }
+  return InputWait::Ready;  // ready, at its end, or failed: the next call tells which
+}
+
+// Waits until `fd` takes bytes again. A resize only wakes the wait; a signal that ends the
+// run ends it, so that a reader that never takes more cannot hold up the end of the run.
+bool waitForRoom(int fd, const RunControl& control) {
+  for (;;) {
+    if (control.endingSignalPending()) return false;
+    if (waitFor(fd, POLLOUT, -1, control.wakeFd()) == InputWait::Ready) return true;
+  }
+}
+
+}  // namespace
+
+InputWait waitForInput(int fd, int timeoutMs, int wakeFd) {
+  return waitFor(fd, POLLIN, timeoutMs, wakeFd);
+}
+
+ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
+  pollfd ready{fd, POLLIN, 0};
+  if (poll(&ready, 1, 0) <= 0) return -1;
+  for (;;) {
+    const ssize_t count = read(fd, buffer, size);
+    if (count >= 0) return count;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN ? -1 : 0;
+  }
+}
+
+void writeByte(int fd, char byte) {
+  // Only where there is room: a terminal that takes nothing must not hold the caller (the
+  // tone player, holding the terminal's output) for ever.
+  pollfd room{fd, POLLOUT, 0};
+  if (poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return;
+  while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+WriteResult writeAll(int fd, const char* bytes, std::size_t size, const RunControl& control,
+                     WriteCall write) {
+  constexpr WriteResult kCutShort{false, 0};
+  while (size > 0) {
+    // A signal that ends the run came before this write, which might block for good: nothing
+    // more is written then.
+    if (control.endingSignalPending()) return kCutShort;
+    const ssize_t count = write(fd, bytes, size);
+    if (count > 0) {
+      bytes += count;
+      size -= static_cast<std::size_t>(count);
+      // A write to a pipe comes back short when a signal cuts it.
+      if (size > 0 && control.endingSignalPending()) return kCutShort;
+    } else if (count == 0) {
+      return {false, EIO};  // a descriptor that takes nothing would be asked for ever
+    } else if (errno == EAGAIN) {
+      if (!waitForRoom(fd, control)) return kCutShort;
+    } else if (errno == EINTR) {
+      if (control.endingSignalPending()) return kCutShort;
+    } else {
+      return {false, errno};
+    }
+  }
+  return {};
+}
+
+}  // namespace toolrate

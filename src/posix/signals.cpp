@@ -1,0 +1,188 @@
+// The process's signal handlers. A handler only records what arrived and wakes the key wait
+// through a self-pipe; the dialogue's thread acts on it. The one exception is a crash, where
+// there is no later: the terminal is put back from the handler and the signal re-raised.
+#include "posix/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <initializer_list>
+
+namespace toolrate {
+namespace {
+
+// The module's installed state, all that the handlers reach. `arrivals` is the one word they
+// write (with the wake pipe's ends, opened once and never closed); the three hooks and the
+// drawing flag are what they read: set by the terminal's side while the terminal is taken
+// over.
+constinit SignalArrivals arrivals;
+std::atomic<void (*)()> crashRestore{nullptr};
+std::atomic<void (*)()> beforeStopHook{nullptr};
+std::atomic<void (*)()> afterContinueHook{nullptr};
+// Set while the dialogue's thread is in the terminal's output (see setDrawing).
+std::atomic<bool> drawing{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// A handler may touch an atomic only if no lock stands behind it.
+static_assert(std::atomic<void (*)()>::is_always_lock_free);
+
+constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
+// Every other signal whose default action ends the process, but the crashes: each ends the run
+// as SIGTERM does, so that the report is closed and the terminal put back.
+constexpr int kTerminatingSignals[] = {
+    SIGTERM,   SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGVTALRM, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+
+// How long a run that a signal ends may stay blocked in a write that the terminal does not
+// take (curses tries such a write again when the signal cuts it short).
+constexpr unsigned kDrawingGraceSeconds = 1;
+
+// Puts the terminal back and ends the process with the status of `signal`, from a handler.
+[[noreturn]] void endFromHandler(int signal) {
+  if (void (*restore)() = crashRestore.exchange(nullptr)) restore();
+  _exit(128 + signal);
+}
+
+void onBreak(int signal) {
+  arrivals.recordBreak(signal);
+  if (drawing.load()) alarm(kDrawingGraceSeconds);
+}
+
+// A termination while the terminal is being drawn on may find the dialogue's thread in a
+// write that never returns: the alarm comes back to end the run from here if it is still
+// there then.
+void onTermination(int signal) {
+  if (signal == SIGALRM && arrivals.endingSignal() != 0) {
+    if (drawing.load()) endFromHandler(arrivals.endingSignal());
+    return;  // the draw came back in time: the run is ending already
+  }
+  arrivals.recordTermination(signal);
+  if (drawing.load()) alarm(kDrawingGraceSeconds);
+}
+
+void onResize(int) {
+  arrivals.recordResize();
+}
+
+void onCrash(int signal) {
+  if (void (*restore)() = crashRestore.exchange(nullptr)) restore();
+  // The handler was installed to reset itself, so this delivery takes the default action.
+  raise(signal);
+}
+
+// `flags` without SA_RESTART for the signals that end the run: a write blocked on a reader
+// that stopped then returns with EINTR, and the write loops look at the run's signals.
+void handle(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+void onContinue(int) {
+  const int saved = errno;
+  if (void (*enter)() = afterContinueHook.load()) enter();
+  errno = saved;
+  arrivals.recordContinue();
+}
+
+// The default stop, with the terminal put back first. In an orphaned process group the
+// stop does not happen and no SIGCONT follows, so the terminal is taken over again here too.
+void onStop(int) {
+  const int saved = errno;
+  if (void (*restore)() = beforeStopHook.load()) restore();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &action, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  handle(SIGTSTP, onStop, SA_RESTART);
+  errno = saved;
+  onContinue(SIGCONT);
+}
+
+// A stack overflow leaves no stack for the crash handler to run on, so it has one of its own
+// (for the dialogue's thread, the one that runs deep).
+void useCrashStack() {
+  static char stack[64 * 1024];
+  stack_t alternate{};
+  alternate.ss_sp = stack;
+  alternate.ss_size = sizeof stack;
+  sigaltstack(&alternate, nullptr);
+}
+
+void openWakePipe() {
+  if (arrivals.wakeFd() >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  arrivals.wakeThrough(ends[0], ends[1]);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  openWakePipe();
+  for (int signal : kBreakSignals) handle(signal, onBreak, 0);
+  for (int signal : kTerminatingSignals) handle(signal, onTermination, 0);
+  // Real-time signals end the process by default too; those below SIGRTMIN are the C
+  // library's own.
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal, onTermination, 0);
+  useCrashStack();
+  for (int signal : kCrashSignals) handle(signal, onCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  // The rest keep whatever a signal cut short going: they only ask for a repaint.
+  handle(SIGWINCH, onResize, SA_RESTART);
+  handle(SIGTSTP, onStop, SA_RESTART);
+  handle(SIGCONT, onContinue, SA_RESTART);
+  // A report past the file size limit: the write fails with EFBIG (error 61), rather than the
+  // process being killed with nothing said.
+  ::signal(SIGXFSZ, SIG_IGN);
+  // A reader that stops taking the transcript must not kill the run: the write fails
+  // instead, the transcript is given up, and the report is still made and closed.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+SignalArrivals& processSignalArrivals() {
+  return arrivals;
+}
+
+void blockAsyncSignalsInThisThread() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kBreakSignals) sigaddset(&set, signal);
+  for (int signal : kTerminatingSignals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+// The alarm is only ever armed once a signal that ends the run has come, and only then is it
+// set or cancelled here: one that the process inherited is left alone.
+void setDrawing(bool inOutput) {
+  drawing = inOutput;
+  if (arrivals.endingSignal() == 0) return;
+  // A draw begun after the signal came gets its second too; one that came back is not ended.
+  alarm(inOutput ? kDrawingGraceSeconds : 0);
+}
+
+void setCrashRestore(void (*restore)()) {
+  crashRestore = restore;
+}
+
+void setJobControl(void (*beforeStop)(), void (*afterContinue)()) {
+  beforeStopHook = beforeStop;
+  afterContinueHook = afterContinue;
+}
+
+}  // namespace toolrate

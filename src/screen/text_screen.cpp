@@ -1,0 +1,192 @@
+#include "screen/text_screen.h"
+
+#include <cassert>
+
+#include "runtime/run_ending.h"
+
+namespace toolrate {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kBackgroundBits = 0x70;
+
+}  // namespace
+
+TextScreen::TextScreen(ScreenHooks& hooks) : hooks_(hooks) {}
+
+void TextScreen::setTextMode() {
+  // A run always starts from a mode other than this one, so the display is switched and
+  // blanked, light grey on black.
+  attribute_ = 0x07;
+  clearCells();
+  hooks_.enterTextMode(*this);
+  hooks_.present(*this);
+}
+
+void TextScreen::setColors(std::int16_t foreground, std::int16_t background) {
+  const auto fg = static_cast<std::uint16_t>(foreground);
+  if (fg > 31) raiseRunError(RunError::InvalidArgument);
+  attribute_ = static_cast<std::uint8_t>((attribute_ & kBackgroundBits) | (fg % 16) |
+                                         (fg >= 16 ? kBlinkBit : 0));
+  const auto bg = static_cast<std::uint16_t>(background);
+  if (bg > 15) raiseRunError(RunError::InvalidArgument);
+  attribute_ = static_cast<std::uint8_t>((attribute_ & ~kBackgroundBits) | ((bg % 8) << 4));
+}
+
+void TextScreen::clearScreen() {
+  clearCells();
+  hooks_.present(*this);
+}
+
+void TextScreen::writeText(std::string_view text) {
+  hooks_.breakTest();
+  writeFitted(text);
+}
+
+void TextScreen::writeFitted(std::string_view text) {
+  const int column = pendingWrap_ ? 1 : column_;
+  const auto length = static_cast<int>(text.size());
+  // A text that does not fit the rest of the row starts a fresh one, unless no row could
+  // hold it anyway.
+  if (column + length - 1 > kColumns && length <= kColumns) putByte(kCarriageReturn);
+  putChars(text);
+}
+
+void TextScreen::endLine() {
+  putChars("\r");
+}
+
+void TextScreen::putChars(std::string_view bytes) {
+  for (unsigned char byte : bytes) putByte(byte);
+  hooks_.present(*this);
+}
+
+void TextScreen::setCursorVisible(bool visible) {
+  cursorVisible_ = visible;
+  hooks_.present(*this);
+}
+
+void TextScreen::restoreScreen() {
+  cursorVisible_ = true;
+  hooks_.leaveTextMode(*this);
+}
+
+const ScreenCell& TextScreen::cell(int row, int column) const {
+  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  return cells_[row - 1][column - 1];
+}
+
+std::string TextScreen::rowText(int row) const {
+  assert(row >= 1 && row <= kRows);
+  std::string text;
+  for (const ScreenCell& c : cells_[row - 1]) text.push_back(static_cast<char>(c.ch));
+  return text;
+}
+
+void TextScreen::clearCells() {
+  hooks_.rowLeft(*this, row_);
+  for (auto& row : cells_) row.fill(ScreenCell{' ', attribute_});
+  row_ = 1;
+  column_ = 1;
+  pendingWrap_ = false;
+}
+
+void TextScreen::putByte(std::uint8_t byte) {
+  // A full bottom row stands until something follows it; whatever follows scrolls first.
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+    wrap();
+  }
+  switch (byte) {
+    case kBell:
+      hooks_.bell();
+      break;
+    case kTab:
+      for (int n = 8 - (column_ - 1) % 8; n > 0; --n) putCharacter(' ');
+      break;
+    case kLineFeed:
+    case kCarriageReturn:
+      lineFeed();
+      break;
+    case kHome:
+      moveCursor(1, 1);
+      break;
+    case kFormFeed:
+      clearCells();
+      break;
+    case kCursorRight:
+      if (column_ < kColumns) {
+        moveCursor(row_, column_ + 1);
+      } else if (row_ < kWindowRows) {
+        moveCursor(row_ + 1, 1);
+      }
+      break;
+    case kCursorLeft:
+      if (column_ > 1) {
+        moveCursor(row_, column_ - 1);
+      } else if (row_ > 1) {
+        moveCursor(row_ - 1, kColumns);
+      }
+      break;
+    case kCursorUp:
+      if (row_ > 1) moveCursor(row_ - 1, column_);
+      break;
+    case kCursorDown:
+      if (row_ < kWindowRows) moveCursor(row_ + 1, column_);
+      break;
+    default:
+      putCharacter(byte);
+  }
+}
+
+void TextScreen::putCharacter(std::uint8_t byte) {
+  cells_[row_ - 1][column_ - 1] = ScreenCell{byte, attribute_};
+  if (column_ < kColumns) {
+    ++column_;
+  } else if (row_ == kWindowRows) {
+    pendingWrap_ = true;
+  } else {
+    wrap();
+  }
+}
+
+void TextScreen::wrap() {
+  wrapping_ = true;
+  lineFeed();
+  wrapping_ = false;
+}
+
+void TextScreen::moveCursor(int row, int column) {
+  if (row != row_) hooks_.rowLeft(*this, row_);
+  row_ = row;
+  column_ = column;
+}
+
+void TextScreen::lineFeed() {
+  hooks_.lineEnded(*this, row_);
+  column_ = 1;
+  if (row_ < kWindowRows) {
+    ++row_;
+    return;
+  }
+  scrollWindow();
+  row_ = kWindowRows;
+}
+
+void TextScreen::scrollWindow() {
+  for (int row = 1; row < kWindowRows; ++row) cells_[row - 1] = cells_[row];
+  cells_[kWindowRows - 1].fill(ScreenCell{' ', attribute_});
+}
+
+}  // namespace toolrate

@@ -1,0 +1,10 @@
+#include "screen/update_pacing.h"
+
+namespace toolrate {
+
+bool UpdatePacing::changed(Clock::time_point now) {
+  if (!firstUnseen_) firstUnseen_ = now;
+  return due(now);
+}
+
+}  // namespace toolrate

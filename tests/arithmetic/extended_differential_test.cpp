@@ -1,0 +1,298 @@
+// The software extended precision against the processor's, bit for bit, where the processor
+// has the x87 format: the hardware is the reference. Millions of operand pairs, from random
+// bit patterns and from the places where rounding is hard: exact ties, the edges of a
+// float's range and of the extended range, subnormal results, quotients near 0 and near
+// overflow.
+#include "arithmetic/extended.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace toolrate {
+namespace {
+
+#ifdef TOOLRATE_HARDWARE_EXTENDED
+
+using Kind = SoftwareExtended::Kind;
+
+// The x87 format in memory: a 64-bit significand with its integer bit, then 15 bits of
+// biased exponent and the sign.
+struct X87Bits {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+};
+
+X87Bits bitsOf(long double value) {
+  X87Bits bits{};
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
+  return bits;
+}
+
+long double fromBits(X87Bits bits) {
+  long double value = 0;
+  std::memcpy(&value, &bits.significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&value) + 8, &bits.signAndExponent, 2);
+  return value;
+}
+
+// The hardware value as the software type's parts: 0.significand * 2^exponent.
+SoftwareExtended asSoftware(long double value) {
+  const X87Bits bits = bitsOf(value);
+  const bool negative = (bits.signAndExponent >> 15) != 0;
+  const int biased = bits.signAndExponent & 0x7fff;
+  if (biased == 0x7fff) {
+    const bool nan = (bits.significand << 1) != 0;
+    return SoftwareExtended::fromParts(nan ? Kind::NaN : Kind::Infinite, nan ? false : negative, 0,
+                                       0);
+  }
+  if (bits.significand == 0) return SoftwareExtended::fromParts(Kind::Zero, negative, 0, 0);
+  // A subnormal has the exponent of the smallest normal and no integer bit.
+  const int shift = std::countl_zero(bits.significand);
+  const int exponent = (biased == 0 ? 1 : biased) - 16382 - shift;
+  return SoftwareExtended::fromParts(Kind::Finite, negative, bits.significand << shift, exponent);
+}
+
+long double asHardware(const SoftwareExtended& value) {
+  const std::uint16_t sign = value.negative() ? 0x8000 : 0;
+  switch (value.kind()) {
+    case Kind::Zero:
+      return fromBits({0, sign});
+    case Kind::Infinite:
+      return fromBits({std::uint64_t{1} << 63, static_cast<std::uint16_t>(sign | 0x7fff)});
+    case Kind::NaN:
+      return fromBits({std::uint64_t{3} << 62, 0x7fff});
+    case Kind::Finite:
+      break;
+  }
+  const int biased = value.exponent() + 16382;
+  if (biased >= 1) {
+    return fromBits({value.significand(), static_cast<std::uint16_t>(sign | biased)});
+  }
+  return fromBits({value.significand() >> (1 - biased), sign});  // a subnormal
+}
+
+bool sameValue(const SoftwareExtended& a, const SoftwareExtended& b) {
+  if (a.kind() != b.kind()) return false;
+  if (a.kind() == Kind::NaN) return true;
+  if (a.negative() != b.negative()) return false;
+  return a.kind() != Kind::Finite ||
+         (a.significand() == b.significand() && a.exponent() == b.exponent());
+}
+
+std::string described(long double value) {
+  const X87Bits bits = bitsOf(value);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04x:%016llx (%La)", bits.signAndExponent,
+                static_cast<unsigned long long>(bits.significand), value);
+  return text;
+}
+
+// ---- Operands -------------------------------------------------------------------------
+
+class Operands {
+ public:
+  explicit Operands(std::uint32_t seed) : random_(seed) {}
+
+  // Any finite value, normal or subnormal, with random bits.
+  long double anyPattern() {
+    X87Bits bits{bits64(), static_cast<std::uint16_t>(bits64() % 0x7fff)};
+    if ((bits.signAndExponent & 0x7fff) != 0)
+      bits.significand |= std::uint64_t{1} << 63;
+    else
+      bits.significand &= ~(std::uint64_t{1} << 63);
+    if (bits64() & 1) bits.signAndExponent |= 0x8000;
+    return fromBits(bits);
+  }
+
+  // A value with `exponent` (unbiased, the integer bit's) and a significand whose low bits are
+  // mostly clear, so that sums and products of two of them land exactly on ties and exact
+  // results.
+  long double sparse(int exponent) {
+    const int width = 1 + static_cast<int>(bits64() % 40);
+    const std::uint64_t significand =
+        ((bits64() >> (64 - width)) | (std::uint64_t{1} << (width - 1))) << (64 - width);
+    return withExponent(significand, exponent);
+  }
+
+  // Sparse or full significands with an exponent from `lowest` to `highest`; below the
+  // normal range they are shifted into a subnormal.
+  long double near(int lowest, int highest) {
+    const int span = highest - lowest + 1;
+    const int exponent = lowest + static_cast<int>(bits64() % static_cast<std::uint64_t>(span));
+    if (bits64() & 1) return sparse(exponent);
+    return withExponent(bits64() | std::uint64_t{1} << 63, exponent);
+  }
+
+  std::uint64_t bits64() { return random_(); }
+
+ private:
+  long double withExponent(std::uint64_t significand, int exponent) {
+    int biased = exponent + 16383;
+    if (biased < 1) {
+      const int shift = 1 - biased;
+      significand = shift < 64 ? significand >> shift : 0;
+      if (significand == 0) significand = 1;  // the smallest subnormal
+      biased = 0;
+    }
+    const auto sign = static_cast<std::uint16_t>((bits64() & 1) << 15);
+    return fromBits({significand, static_cast<std::uint16_t>(sign | biased)});
+  }
+
+  std::mt19937_64 random_;
+};
+
+struct Operation {
+  const char* name;
+  long double (*hardware)(long double, long double);
+  SoftwareExtended (*software)(const SoftwareExtended&, const SoftwareExtended&);
+};
+
+const Operation kOperations[] = {
+    {"+", [](long double a, long double b) { return a + b; },
+     [](const SoftwareExtended& a, const SoftwareExtended& b) { return a + b; }},
+    {"-", [](long double a, long double b) { return a - b; },
+     [](const SoftwareExtended& a, const SoftwareExtended& b) { return a - b; }},
+    {"*", [](long double a, long double b) { return a * b; },
+     [](const SoftwareExtended& a, const SoftwareExtended& b) { return a * b; }},
+    {"/", [](long double a, long double b) { return a / b; },
+     [](const SoftwareExtended& a, const SoftwareExtended& b) { return a / b; }},
+};
+
+// Checks every operation, the comparisons and the store to a float on `pairs` operand pairs;
+// returns the number of disagreements, reporting the first few.
+int disagreementsOn(int pairs, const std::function<std::pair<long double, long double>()>& next) {
+  int failures = 0;
+  const auto fail = [&](const std::string& what) {
+    if (++failures <= 5) ADD_FAILURE() << what;
+  };
+  for (int i = 0; i < pairs; ++i) {
+    const auto [a, b] = next();
+    const SoftwareExtended softA = asSoftware(a);
+    const SoftwareExtended softB = asSoftware(b);
+    if (bitsOf(asHardware(softA)).significand != bitsOf(a).significand) {
+      fail("the parts of " + described(a));
+    }
+    for (const Operation& op : kOperations) {
+      const long double expected = op.hardware(a, b);
+      const SoftwareExtended got = op.software(softA, softB);
+      if (!sameValue(got, asSoftware(expected))) {
+        fail(described(a) + " " + op.name + " " + described(b) + ": hardware " +
+             described(expected) + ", software " + described(asHardware(got)));
+      }
+      const float single = static_cast<float>(expected);
+      const float softSingle = got.toSingle();
+      if (std::bit_cast<std::uint32_t>(single) != std::bit_cast<std::uint32_t>(softSingle) &&
+          !(std::isnan(single) && std::isnan(softSingle))) {
+        fail("float of " + described(expected) + ": hardware " + std::to_string(single) +
+             ", software " + std::to_string(softSingle));
+      }
+    }
+    if ((a < b) != (softA < softB) || (a <= b) != (softA <= softB) ||
+        (a == b) != (softA == softB)) {
+      fail("comparison of " + described(a) + " and " + described(b));
+    }
+  }
+  return failures;
+}
+
+constexpr int kPairs = 1'000'000;
+
+TEST(ExtendedDifferential, RandomBitPatterns) {
+  Operands operands(1);
+  EXPECT_EQ(disagreementsOn(kPairs,
+                            [&] {
+                              return std::pair{operands.anyPattern(), operands.anyPattern()};
+                            }),
+            0);
+}
+
+TEST(ExtendedDifferential, ExactTiesAndNearbyExponents) {
+  Operands operands(2);
+  EXPECT_EQ(disagreementsOn(
+                kPairs,
+                [&] {
+                  const int exponent = static_cast<int>(operands.bits64() % 200) - 100;
+                  const int apart = static_cast<int>(operands.bits64() % 70);
+                  return std::pair{operands.sparse(exponent), operands.sparse(exponent - apart)};
+                }),
+            0);
+}
+
+TEST(ExtendedDifferential, EdgesOfTheFloatRange) {
+  // Results around the largest float (2^128) and through the float's subnormals (2^-126 to
+  // 2^-149), from operands of ordinary size.
+  Operands operands(3);
+  EXPECT_EQ(disagreementsOn(kPairs,
+                            [&] {
+                              const bool high = operands.bits64() & 1;
+                              const long double a =
+                                  high ? operands.near(120, 130) : operands.near(-160, -120);
+                              return std::pair{a, operands.near(-3, 3)};
+                            }),
+            0);
+}
+
+TEST(ExtendedDifferential, EdgesOfTheExtendedRange) {
+  // Overflow past 2^16384, subnormal results down to 2^-16445 and below, and quotients of
+  // the largest and smallest magnitudes.
+  Operands operands(4);
+  EXPECT_EQ(disagreementsOn(
+                kPairs,
+                [&] {
+                  switch (operands.bits64() % 4) {
+                    case 0:
+                      return std::pair{operands.near(16370, 16383), operands.near(0, 20)};
+                    case 1:
+                      return std::pair{operands.near(-16445, -16370), operands.near(-20, 2)};
+                    case 2:
+                      return std::pair{operands.near(16370, 16383), operands.near(-16445, -16370)};
+                    default:
+                      return std::pair{operands.near(-16445, -16370), operands.near(16370, 16383)};
+                  }
+                }),
+            0);
+}
+
+TEST(ExtendedDifferential, WholeNumberRoundingsAndWidenings) {
+  Operands operands(5);
+  int failures = 0;
+  for (int i = 0; i < kPairs; ++i) {
+    // Halves and quarters of numbers up to 2^40, both signs: ties for the roundings.
+    const auto whole = static_cast<std::int64_t>(operands.bits64() >> 24) - (1LL << 39);
+    const long double value = fromBits(bitsOf(static_cast<long double>(whole) / 4));
+    const HardwareExtended hard = HardwareExtended::fromLongDouble(value);
+    const SoftwareExtended soft = asSoftware(value);
+    const bool same =
+        hard.nearestEvenInteger().toInteger() == soft.nearestEvenInteger().toInteger() &&
+        hard.nearestInteger().toInteger() == soft.nearestInteger().toInteger() &&
+        hard.floor().toInteger() == soft.floor().toInteger() && hard.toDouble() == soft.toDouble();
+    if (!same && ++failures <= 5) ADD_FAILURE() << described(value);
+
+    const auto bits = operands.bits64();
+    const double asDouble = std::bit_cast<double>(bits);
+    if (!std::isnan(asDouble) &&
+        !sameValue(SoftwareExtended(asDouble), asSoftware(static_cast<long double>(asDouble)))) {
+      if (++failures <= 5) ADD_FAILURE() << "widening " << asDouble;
+    }
+    const auto integer = static_cast<std::int64_t>(bits);
+    if (!sameValue(SoftwareExtended(integer), asSoftware(static_cast<long double>(integer))) &&
+        ++failures <= 5) {
+      ADD_FAILURE() << "widening " << integer;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+#endif
+
+}  // namespace
+}  // namespace toolrate

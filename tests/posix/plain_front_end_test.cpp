@@ -1,0 +1,194 @@
+// The plain front end fed through pipes: the bytes of its input as keys, the end of input,
+// a break or a terminating signal while it waits, and the transcript that the screen's rows
+// make.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "posix/plain_front_end.h"
+#include "posix/signals.h"
+#include "runtime/run_ending.h"
+#include "screen/text_screen.h"
+#include "support/pipe.h"
+#include "support/terminating_signal.h"
+
+namespace toolrate {
+namespace {
+
+using testing::Pipe;
+
+class PlainFrontEndTest : public ::testing::Test {
+ protected:
+  // Every key up to the end of input.
+  std::vector<int> keysUntilEnd() {
+    std::vector<int> keys;
+    try {
+      for (;;) {
+        if (auto key = frontEnd->waitKey()) keys.push_back(*key);
+      }
+    } catch (const RunEnding& ending) {
+      EXPECT_EQ(ending.kind, RunEnding::Kind::EndOfInput);
+    }
+    return keys;
+  }
+
+  // The process's: the signal case installs the handlers in a child.
+  RunControl control{processSignalArrivals()};
+  Pipe input;
+  Pipe output;
+  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd, control);
+};
+
+TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"line feed", "ab\n", {'a', 'b', 13}},
+      {"carriage return", "ab\r", {'a', 'b', 13}},
+      {"CR LF", "ab\r\ncd\r\n", {'a', 'b', 13, 'c', 'd', 13}},
+      {"LF CR is two line ends", "\n\r", {13, 13}},
+      {"empty lines", "\n\n", {13, 13}},
+      {"last line without its end", "0\n1", {'0', 13, '1'}},
+      {"other bytes as they are", "\x1b\x7f\x08\x1c\x03\xe9", {27, 127, 8, 28, 3, 0xe9}},
+      {"UTF-8 as code page codes", "ST\xc3\x84HL\xe2\x82\xac\n", {'S', 'T', 0x8e, 'H', 'L', 0, 13}},
+      {"bytes that are not UTF-8 as they are", "\x8e\xc3\n\xe2\x95", {0x8e, 0xc3, 13, 0xe2, 0x95}},
+  };
+  for (const auto& c : cases) {
+    Pipe in;
+    Pipe out;
+    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd, control);
+    in.send(c.bytes);
+    in.closeWriteEnd();
+    EXPECT_EQ(keysUntilEnd(), c.keys) << c.name;
+  }
+}
+
+TEST_F(PlainFrontEndTest, CrLfSplitAcrossReadsIsStillOneEnter) {
+  input.send("a\r");
+  EXPECT_EQ(frontEnd->waitKey(), 'a');
+  EXPECT_EQ(frontEnd->waitKey(), 13);
+  input.send("\nb");
+  input.closeWriteEnd();
+  EXPECT_EQ(keysUntilEnd(), std::vector<int>{'b'});
+}
+
+TEST_F(PlainFrontEndTest, DiscardDropsTheKeysReadAhead) {
+  input.send("abc");
+  EXPECT_EQ(frontEnd->waitKey(), 'a');
+  frontEnd->discardPending();
+  input.send("d");
+  input.closeWriteEnd();
+  EXPECT_EQ(keysUntilEnd(), std::vector<int>{'d'});
+}
+
+// In a child process, so that the handlers stay out of this one.
+TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        installSignalHandlers();
+        std::thread sender([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          kill(getpid(), SIGINT);
+        });
+        const bool woken = !frontEnd->waitKey() && control.breakPending();
+        sender.join();
+        std::_Exit(woken ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Recorded from another thread as a handler records it, while the wait blocks.
+TEST_F(PlainFrontEndTest, TerminatingSignalEndsTheWait) {
+  for (int sent : {SIGTERM, SIGHUP}) {
+    Pipe wake;
+    fcntl(wake.readEnd, F_SETFL, O_NONBLOCK);
+    SignalArrivals signals;
+    signals.wakeThrough(wake.readEnd, wake.writeEnd);
+    RunControl run(signals);
+    Pipe idle;
+    const std::unique_ptr<FrontEnd> waiting = openPlainFrontEnd(idle.readEnd, output.writeEnd, run);
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      signals.recordTermination(sent);
+    });
+    EXPECT_EQ(testing::terminatingSignalOf([&] { waiting->waitKey(); }), sent);
+    sender.join();
+  }
+}
+
+TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
+  TextScreen screen(*frontEnd);
+  screen.setTextMode();
+  screen.writeText("Type [1] for Help   ");
+  screen.endLine();
+  screen.endLine();
+  EXPECT_EQ(output.drain(), "Type [1] for Help\n\n") << "trailing blanks trimmed";
+
+  screen.putChars("Reply? ");
+  EXPECT_EQ(output.drain(), "") << "an unfinished row waits for its end";
+  screen.putChars(std::string("\x01\x82\x03\0", 4));
+  screen.endLine();
+  EXPECT_EQ(output.drain(), "Reply? \u263A\u00E9\u2665\n") << "glyphs in UTF-8, code 0 blank";
+
+  screen.putChars(std::string(85, 'x'));
+  screen.endLine();
+  EXPECT_EQ(output.drain(), std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n");
+}
+
+TEST_F(PlainFrontEndTest, TranscriptHasEachRowTheCursorLeaves) {
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    std::string transcript;
+  } cases[] = {
+      {"right from column 80", std::string(79, 'y') + "\x1cZ\r", std::string(79, 'y') + "\nZ\n"},
+      {"up, and the row above ended again", "a\rb\x1e\x1e\r", "a\nb\na\n"},
+      {"up, then written on", "a\rb\x1ex\r", "a\nb\nax\n"},
+      {"down over blank rows", "a\x1f\x1f\x1f\r", "a\n\n"},
+      {"left from a blank row", "a\rb\r\x1d\r", "a\nb\nb\n"},
+      {"home", "a\rb\x0b\r", "a\nb\na\n"},
+      {"form feed", "a\rb\x0c\r", "a\nb\n\n"},
+  };
+  for (const Case& c : cases) {
+    Pipe out;
+    frontEnd = openPlainFrontEnd(input.readEnd, out.writeEnd, control);
+    TextScreen screen(*frontEnd);
+    screen.setTextMode();
+    screen.putChars(c.bytes);
+    EXPECT_EQ(out.drain(), c.transcript) << c.name;
+  }
+}
+
+TEST_F(PlainFrontEndTest, RestoreWritesTheUnfinishedRow) {
+  TextScreen screen(*frontEnd);
+  screen.setTextMode();
+  screen.setColors(7, 1);
+  screen.putChars("\rError 11  at pgm-ctr: 20 ");
+  screen.restoreScreen();
+  frontEnd->restoreTerminal();
+  const std::string transcript = output.drain();
+  EXPECT_EQ(transcript, "\nError 11  at pgm-ctr: 20\n");
+  EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
+}
+
+TEST_F(PlainFrontEndTest, RestoreAfterAFinishedRowAddsNothing) {
+  TextScreen screen(*frontEnd);
+  screen.setTextMode();
+  screen.writeText("Done");
+  screen.endLine();
+  screen.restoreScreen();
+  EXPECT_EQ(output.drain(), "Done\n");
+}
+
+}  // namespace
+}  // namespace toolrate
