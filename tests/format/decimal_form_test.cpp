@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,8 +12,9 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/every_float.h"
 
 namespace toolrate {
 namespace {
@@ -268,22 +268,9 @@ TEST(DecimalForm, MatchesTheExactReferenceAcrossAllExponents) {
 // Every one of the 2^32 patterns that is a number, on all cores; about an hour of one core, so
 // it is left out of ordinary runs. scripts/check-every-float runs it.
 TEST(DecimalForm, DISABLED_MatchesTheExactReferenceForEveryFloat) {
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
-  std::atomic<std::uint64_t> failures{0};
-  std::atomic<std::uint32_t> firstFailure{0};
-  std::vector<std::thread> workers;
-  for (unsigned worker = 0; worker < threads; ++worker) {
-    workers.emplace_back([&, worker] {
-      for (std::uint64_t bits = worker; bits < kPatterns; bits += threads) {
-        const float value = fromBits(static_cast<std::uint32_t>(bits));
-        if (!std::isfinite(value) || disagreement(value).empty()) continue;
-        if (failures++ == 0) firstFailure = static_cast<std::uint32_t>(bits);
-      }
-    });
-  }
-  for (auto& worker : workers) worker.join();
-  EXPECT_EQ(failures.load(), 0u) << disagreement(fromBits(firstFailure.load()));
+  const EveryFloatResult result =
+      checkEveryFloat([](float value) { return !disagreement(value).empty(); });
+  EXPECT_EQ(result.failures, 0u) << disagreement(fromBits(result.firstFailure));
 }
 
 }  // namespace

@@ -3,17 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runtime/run_ending.h"
+#include "support/every_float.h"
 
 namespace toolrate {
 namespace {
@@ -215,22 +214,9 @@ TEST(MaskFormat, ShortWayMatchesTheDecimalFormWhereRoundingIsHard) {
 // Every float, all 2^32 bit patterns that are numbers, in the report's masks: run by
 // scripts/check-every-float.
 TEST(MaskFormat, DISABLED_ShortWayMatchesTheDecimalFormForEveryFloat) {
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  constexpr std::uint64_t kPatterns = std::uint64_t{1} << 32;
-  std::atomic<std::uint64_t> failures{0};
-  std::atomic<std::uint32_t> firstFailure{0};
-  std::vector<std::thread> workers;
-  for (unsigned worker = 0; worker < threads; ++worker) {
-    workers.emplace_back([&, worker] {
-      for (std::uint64_t bits = worker; bits < kPatterns; bits += threads) {
-        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        if (!std::isfinite(value) || disagreement(value, false).empty()) continue;
-        if (failures++ == 0) firstFailure = static_cast<std::uint32_t>(bits);
-      }
-    });
-  }
-  for (auto& worker : workers) worker.join();
-  EXPECT_EQ(failures.load(), 0u) << disagreement(std::bit_cast<float>(firstFailure.load()), false);
+  const EveryFloatResult result =
+      checkEveryFloat([](float value) { return !disagreement(value, false).empty(); });
+  EXPECT_EQ(result.failures, 0u) << disagreement(std::bit_cast<float>(result.firstFailure), false);
 }
 
 }  // namespace
