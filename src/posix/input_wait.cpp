@@ -68,22 +68,19 @@ WriteResult writeAll(int fd, const char* bytes, std::size_t size, const RunContr
                      WriteCall write) {
   constexpr WriteResult kCutShort{false, 0};
   while (size > 0) {
-    // A signal that ends the run came before this write, which might block for good: nothing
-    // more is written then.
+    // A signal that ends the run came before this write, which might block for good, or cut
+    // the last one short (a write to a pipe comes back short or with EINTR then): nothing
+    // more is written.
     if (control.endingSignalPending()) return kCutShort;
     const ssize_t count = write(fd, bytes, size);
     if (count > 0) {
       bytes += count;
       size -= static_cast<std::size_t>(count);
-      // A write to a pipe comes back short when a signal cuts it.
-      if (size > 0 && control.endingSignalPending()) return kCutShort;
     } else if (count == 0) {
       return {false, EIO};  // a descriptor that takes nothing would be asked for ever
     } else if (errno == EAGAIN) {
       if (!waitForRoom(fd, control)) return kCutShort;
-    } else if (errno == EINTR) {
-      if (control.endingSignalPending()) return kCutShort;
-    } else {
+    } else if (errno != EINTR) {
       return {false, errno};
     }
   }

@@ -53,7 +53,7 @@ class DiskTarget : public ReportTarget {
     while (!bytes.empty()) {
       const long taken = files_.writeFile(fd_, bytes);
       if (taken == -EINTR || (taken > 0 && static_cast<unsigned long>(taken) < bytes.size())) {
-        if (control_.endingSignalPending()) control_.checkInterruption();
+        control_.checkInterruption();
       }
       if (taken == -EINTR) continue;
       if (taken < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-taken));
