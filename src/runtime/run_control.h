@@ -9,9 +9,9 @@
 // serial byte waiting for the line check for termination; the waits of the end of the run
 // (for the tones, for room to write the transcript) give up on terminationPending(), which
 // the end-of-run latch does not silence. The terminal's front end takes the resizes and the
-// continues. A new wait that must end on a signal polls wakeFd() beside its own descriptor
-// and calls checkTermination() when woken; a new kind of arrival is a bit in
-// SignalArrivals' word, recorded by its handler and read here.
+// continues. A new wait that must end on a signal is the platform's: it returns when the
+// Waker that SignalArrivals calls is woken, and the caller looks here again; a new kind of
+// arrival is a bit in SignalArrivals' word, recorded by its handler and read here.
 #pragma once
 
 #include <atomic>
@@ -59,9 +59,6 @@ class RunControl {
   bool takeResize() { return signals_.takeResize(); }
   // True once after the process was continued: the screen must be entered and drawn again.
   bool takeContinue() { return signals_.takeContinue(); }
-
-  // Readable when a signal has arrived, for waits that poll(); -1 when nothing wakes them.
-  int wakeFd() const { return signals_.wakeFd(); }
 
  private:
   SignalArrivals& signals_;
