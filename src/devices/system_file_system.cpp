@@ -52,7 +52,7 @@ class SystemFileSystem : public FileSystem {
     if (fd < 0) return failed();
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-      const FileStatus refusal = failed();
+      FileStatus refusal = failed();
       ::close(fd);
       return refusal;
     }

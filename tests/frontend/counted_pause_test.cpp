@@ -3,11 +3,11 @@
 #include "frontend/counted_pause.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <vector>
 
 #include "posix/plain_face.h"

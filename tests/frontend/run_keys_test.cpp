@@ -3,8 +3,8 @@
 #include "frontend/run_keys.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <string>

@@ -14,7 +14,7 @@ namespace {
 class CountingHooks : public ScreenHooks {
  public:
   void bell() { ++bells; }
-  void breakTest() {
+  void breakTest() const {
     if (breakPending) throw RunEnding::breakKey();
   }
   void lineEnded(const TextScreen& screen, int row) override {
