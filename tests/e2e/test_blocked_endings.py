@@ -88,7 +88,7 @@ class BlockedEndingTest(unittest.TestCase):
     def test_a_transcript_whose_reader_stopped_ends_on_each_ending_signal(self):
         # The report goes to the screen, so that the transcript is the long table.
         for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT,
-                       signal.SIGUSR1):
+                       signal.SIGUSR1, signal.SIGPIPE):
             with self.subTest(signal.Signals(signum).name):
                 reader, writer = os.pipe()
                 program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=writer,
