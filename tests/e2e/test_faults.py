@@ -17,7 +17,8 @@ import unittest
 from pathlib import Path
 
 import report_form
-from terminal_session import CTRL_BACKSLASH, FIRST_PROMPT, TerminalSession
+from terminal_session import (CTRL_BACKSLASH, FIRST_PROMPT, MATERIAL_PROMPT, RPM_PROMPT,
+                              TerminalSession)
 
 BINARY = os.environ["TOOLRATE_BINARY"]
 SEED = int(os.environ.get("TOOLRATE_FAULT_SEED", "8"))
@@ -237,6 +238,34 @@ class FailedRestoreTest(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn("toolrate: the terminal's modes could not be put back "
                               "(Input/output error)", rows)
+
+
+class FewDescriptorsTest(unittest.TestCase):
+    """A terminal run with almost no file descriptors to spare (`ulimit -n`): it goes on at the
+    terminal, and a report that finds none left is error 67; the keys are never taken for
+    the end of input."""
+
+    def test_a_run_at_a_terminal_goes_on_or_ends_with_error_67(self):
+        questions = [(FIRST_PROMPT, "0"), (RPM_PROMPT, "1"), (MATERIAL_PROMPT, "STEEL"),
+                     ("Enter the Name of the Output File?", "r.txt")]
+        for limit in (5, 6):
+            for term_type in ("xterm-256color", "dumb"):
+                with self.subTest(limit=limit, term=term_type):
+                    term = TerminalSession(self, before=f"ulimit -S -n {limit}", term=term_type)
+                    self.addCleanup(term.close)
+                    for question, reply in questions:
+                        term.wait_for(lambda rows: any(row.startswith(question) for row in rows),
+                                      question)
+                        term.type(reply)
+                        term.press("Enter")
+                    rows = term.wait_for(lambda rows: (term.workdir / "status").exists() or any(
+                        row.startswith("Enter the FPM") for row in rows), "the FPM or the end")
+                    if (term.workdir / "status").exists():
+                        self.assertEqual(term.wait_for_exit(), 67)
+                        self.assertTrue(any("(error 67 at" in row for row in term.rows()))
+                    else:
+                        term.send_bytes(CTRL_BACKSLASH)
+                        self.assertEqual(term.wait_for_exit(), 0, "\n".join(rows))
 
 
 class KilledMidTableTest(FaultTestCase):
