@@ -188,7 +188,7 @@ int disagreementsOn(int pairs, const std::function<std::pair<long double, long d
         fail(described(a) + " " + op.name + " " + described(b) + ": hardware " +
              described(expected) + ", software " + described(asHardware(got)));
       }
-      const float single = static_cast<float>(expected);
+      const auto single = static_cast<float>(expected);
       const float softSingle = got.toSingle();
       if (std::bit_cast<std::uint32_t>(single) != std::bit_cast<std::uint32_t>(softSingle) &&
           !(std::isnan(single) && std::isnan(softSingle))) {
@@ -278,7 +278,7 @@ TEST(ExtendedDifferential, WholeNumberRoundingsAndWidenings) {
     if (!same && ++failures <= 5) ADD_FAILURE() << described(value);
 
     const auto bits = operands.bits64();
-    const double asDouble = std::bit_cast<double>(bits);
+    const auto asDouble = std::bit_cast<double>(bits);
     if (!std::isnan(asDouble) &&
         !sameValue(SoftwareExtended(asDouble), asSoftware(static_cast<long double>(asDouble)))) {
       if (++failures <= 5) ADD_FAILURE() << "widening " << asDouble;
