@@ -49,6 +49,53 @@ SoftwareExtended wholeNumber(const SoftwareExtended& x, Toward toward) {
 
 }  // namespace
 
+SoftwareExtended SoftwareExtended::roundedAtTheEdges(bool negative, int exponent, wide::Words n) {
+  if (exponent >= kMinNormalExponent) {
+    std::uint64_t significand = n.high + roundingIncrement(n.high, n.low);
+    if (significand == 0) {
+      significand = kHalf;
+      ++exponent;
+    }
+    if (exponent > kMaxExponent) return special(Kind::Infinite, negative);
+    return fromParts(Kind::Finite, negative, significand, exponent);
+  }
+  // Below the normal range the significand keeps only the bits down to 2^-16445.
+  const wide::Words shifted = shiftedRight(n, kMinNormalExponent - exponent);
+  const std::uint64_t units = shifted.high + roundingIncrement(shifted.high, shifted.low);
+  if (units == 0) return special(Kind::Zero, negative);
+  const SoftwareExtended value(units);
+  return fromParts(Kind::Finite, negative, value.significand_,
+                   value.exponent_ + kMinNormalExponent - 64);
+}
+
+std::uint64_t SoftwareExtended::narrowed(Narrow format) const {
+  const int maxBiased = (1 << format.exponentBits) - 1;  // an infinity's or a NaN's
+  const std::uint64_t sign = std::uint64_t{negative_}
+                             << (format.fractionBits + format.exponentBits);
+  const std::uint64_t infinity = sign | std::uint64_t(maxBiased) << format.fractionBits;
+  switch (kind_) {
+    case Kind::Zero:
+      return sign;
+    case Kind::Infinite:
+      return infinity;
+    case Kind::NaN:
+      return infinity | std::uint64_t{1} << (format.fractionBits - 1);
+    case Kind::Finite:
+      break;
+  }
+  // The biased exponent of the leading bit, were the value normal. Below 1 the value is a
+  // subnormal, with fewer bits. A rounding carry runs from the fraction into the exponent,
+  // and from the largest value into the infinity.
+  const int biased = exponent_ + maxBiased / 2 - 1;
+  if (biased >= maxBiased) return infinity;
+  const int drop = 63 - format.fractionBits + (biased < 1 ? 1 - biased : 0);
+  if (drop > 64) return sign;
+  const std::uint64_t base = biased < 1 ? 0 : std::uint64_t(biased - 1) << format.fractionBits;
+  const std::uint64_t kept = drop == 64 ? 0 : significand_ >> drop;
+  const std::uint64_t beyond = drop == 64 ? significand_ : significand_ << (64 - drop);
+  return sign | (base + kept + roundingIncrement(kept, beyond));
+}
+
 SoftwareExtended SoftwareExtended::specialSum(const SoftwareExtended& a, const SoftwareExtended& b,
                                               bool bNegative) {
   if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return notANumber();

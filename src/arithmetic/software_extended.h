@@ -10,6 +10,13 @@
 
 namespace toolrate {
 
+// The hot operations are worth their code at every use.
+#if defined(__GNUC__)
+#define TOOLRATE_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define TOOLRATE_ALWAYS_INLINE inline
+#endif
+
 // std::bit_cast, where the standard library has it (the page's toolchain does not).
 template <typename To, typename From>
 constexpr To bitCast(const From& from) {
@@ -94,14 +101,26 @@ inline std::uint64_t quotient(Words n, std::uint64_t divisor, std::uint64_t& rem
 
 class SoftwareExtended {
  public:
-  enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
+  // Finite is 0, so that one test of two kinds ORed tells that both operands are finite.
+  enum class Kind : std::uint8_t { Finite, Zero, Infinite, NaN };
   // A finite value is 0.significand * 2^exponent, the significand's top bit set.
   static constexpr int kMaxExponent = 16384;         // the largest value is below 2^16384
   static constexpr int kMinNormalExponent = -16381;  // the smallest normal value is 2^-16382
   static constexpr int kMinExponent = -16444;        // the smallest subnormal is 2^-16445
 
   constexpr SoftwareExtended() = default;
-  constexpr SoftwareExtended(float value) : SoftwareExtended(static_cast<double>(value)) {}
+  constexpr SoftwareExtended(float value) {
+    const auto bits = bitCast<std::uint32_t>(value);
+    const int biased = static_cast<int>((bits >> 23) & 0xff);
+    if (static_cast<unsigned>(biased - 1) >= 0xfe) [[unlikely]] {  // 0, subnormal, inf, NaN
+      *this = SoftwareExtended(static_cast<double>(value));
+      return;
+    }
+    significand_ = (std::uint64_t{bits} << 40) | kHalf;  // the exponent's bits shift out
+    exponent_ = biased - 126;
+    kind_ = Kind::Finite;
+    negative_ = (bits >> 31) != 0;
+  }
   constexpr SoftwareExtended(double value) {
     const auto bits = bitCast<std::uint64_t>(value);
     negative_ = (bits >> 63) != 0;
@@ -147,17 +166,23 @@ class SoftwareExtended {
   constexpr std::int32_t exponent() const { return exponent_; }
   bool isNaN() const { return kind_ == Kind::NaN; }
 
-  friend SoftwareExtended operator+(const SoftwareExtended& a, const SoftwareExtended& b) {
-    if (a.kind_ == Kind::Finite && b.kind_ == Kind::Finite) return sum(a, b, b.negative_);
+  TOOLRATE_ALWAYS_INLINE friend SoftwareExtended operator+(const SoftwareExtended& a,
+                                                           const SoftwareExtended& b) {
+    if (bothFinite(a, b)) [[likely]]
+      return sum(a, b, b.negative_);
     return specialSum(a, b, b.negative_);
   }
-  friend SoftwareExtended operator-(const SoftwareExtended& a, const SoftwareExtended& b) {
-    if (a.kind_ == Kind::Finite && b.kind_ == Kind::Finite) return sum(a, b, !b.negative_);
+  TOOLRATE_ALWAYS_INLINE friend SoftwareExtended operator-(const SoftwareExtended& a,
+                                                           const SoftwareExtended& b) {
+    if (bothFinite(a, b)) [[likely]]
+      return sum(a, b, !b.negative_);
     return specialSum(a, b, !b.negative_);
   }
-  friend SoftwareExtended operator*(const SoftwareExtended& a, const SoftwareExtended& b) {
+  TOOLRATE_ALWAYS_INLINE friend SoftwareExtended operator*(const SoftwareExtended& a,
+                                                           const SoftwareExtended& b) {
     const bool negative = a.negative_ != b.negative_;
-    if (a.kind_ != Kind::Finite || b.kind_ != Kind::Finite) return specialProduct(a, b, negative);
+    if (!bothFinite(a, b)) [[unlikely]]
+      return specialProduct(a, b, negative);
     wide::Words p = wide::product(a.significand_, b.significand_);
     int exponent = a.exponent_ + b.exponent_;
     if ((p.high >> 63) == 0) {  // a product of two significands in [1/2, 1) is in [1/4, 1)
@@ -166,9 +191,11 @@ class SoftwareExtended {
     }
     return rounded(negative, exponent, p);
   }
-  friend SoftwareExtended operator/(const SoftwareExtended& a, const SoftwareExtended& b) {
+  TOOLRATE_ALWAYS_INLINE friend SoftwareExtended operator/(const SoftwareExtended& a,
+                                                           const SoftwareExtended& b) {
     const bool negative = a.negative_ != b.negative_;
-    if (a.kind_ != Kind::Finite || b.kind_ != Kind::Finite) return specialQuotient(a, b, negative);
+    if (!bothFinite(a, b)) [[unlikely]]
+      return specialQuotient(a, b, negative);
     // The dividend's significand over 2^64, halved where it is not below the divisor, so
     // that the quotient fills 64 bits exactly.
     int exponent = a.exponent_ - b.exponent_;
@@ -195,23 +222,48 @@ class SoftwareExtended {
 
   // IEEE comparisons: a NaN is unordered, so only != holds for it; the two zeros are equal.
   friend bool operator==(const SoftwareExtended& a, const SoftwareExtended& b) {
-    if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return false;
-    if (a.kind_ == Kind::Zero || b.kind_ == Kind::Zero) return a.kind_ == b.kind_;
-    return a.negative_ == b.negative_ && a.kind_ == b.kind_ &&
-           (a.kind_ == Kind::Infinite ||
-            (a.exponent_ == b.exponent_ && a.significand_ == b.significand_));
+    if (bothFinite(a, b)) [[likely]] {
+      return a.negative_ == b.negative_ && a.exponent_ == b.exponent_ &&
+             a.significand_ == b.significand_;
+    }
+    const Key x = a.key();
+    const Key y = b.key();
+    return ordered(a, b) && x.high == y.high && x.low == y.low;
   }
   friend bool operator<(const SoftwareExtended& a, const SoftwareExtended& b) {
-    return ordered(a, b) && a != b && !greaterWhenDifferent(a, b);
+    if (bothPositiveAndFinite(a, b)) [[likely]] {
+      return a.exponent_ < b.exponent_ ||
+             (a.exponent_ == b.exponent_ && a.significand_ < b.significand_);
+    }
+    const Key x = a.key();
+    const Key y = b.key();
+    return ordered(a, b) && (x.high < y.high || (x.high == y.high && x.low < y.low));
   }
   friend bool operator<=(const SoftwareExtended& a, const SoftwareExtended& b) {
-    return ordered(a, b) && (a == b || !greaterWhenDifferent(a, b));
+    if (bothPositiveAndFinite(a, b)) [[likely]] {
+      return a.exponent_ < b.exponent_ ||
+             (a.exponent_ == b.exponent_ && a.significand_ <= b.significand_);
+    }
+    const Key x = a.key();
+    const Key y = b.key();
+    return ordered(a, b) && (x.high < y.high || (x.high == y.high && x.low <= y.low));
   }
   friend bool operator>(const SoftwareExtended& a, const SoftwareExtended& b) { return b < a; }
   friend bool operator>=(const SoftwareExtended& a, const SoftwareExtended& b) { return b <= a; }
 
   // The nearest float and double, ties to even; an infinity beyond their range.
-  float toSingle() const { return bitCast<float>(static_cast<std::uint32_t>(narrowed(kSingle))); }
+  TOOLRATE_ALWAYS_INLINE float toSingle() const {
+    // A float's normal range inline; rounding may carry into the infinity.
+    const int biased = exponent_ + 126;
+    if (kind_ == Kind::Finite && biased >= 1 && biased < 0xff) [[likely]] {
+      const std::uint64_t kept = significand_ >> 40;
+      const std::uint64_t bits = (std::uint64_t{negative_} << 31) +
+                                 (std::uint64_t(biased - 1) << 23) + kept +
+                                 roundingIncrement(kept, significand_ << 24);
+      return bitCast<float>(static_cast<std::uint32_t>(bits));
+    }
+    return bitCast<float>(static_cast<std::uint32_t>(narrowed(kSingle)));
+  }
   double toDouble() const { return bitCast<double>(narrowed(kDouble)); }
 
   // The whole number nearest, ties to even; nearest, ties away from zero; at or below.
@@ -232,17 +284,34 @@ class SoftwareExtended {
     exponent_ = e + width;
   }
 
+  static bool bothFinite(const SoftwareExtended& a, const SoftwareExtended& b) {
+    return (static_cast<unsigned>(a.kind_) | static_cast<unsigned>(b.kind_)) == 0;
+  }
+  static bool bothPositiveAndFinite(const SoftwareExtended& a, const SoftwareExtended& b) {
+    return (static_cast<unsigned>(a.kind_) | static_cast<unsigned>(b.kind_) |
+            static_cast<unsigned>(a.negative_) | static_cast<unsigned>(b.negative_)) == 0;
+  }
   static bool ordered(const SoftwareExtended& a, const SoftwareExtended& b) {
     return a.kind_ != Kind::NaN && b.kind_ != Kind::NaN;
   }
-  // a > b, for two ordered values that are not equal.
-  static bool greaterWhenDifferent(const SoftwareExtended& a, const SoftwareExtended& b) {
-    if (a.kind_ == Kind::Zero) return b.negative_;
-    if (b.kind_ == Kind::Zero || a.negative_ != b.negative_) return !a.negative_;
-    const bool larger = a.kind_ != b.kind_           ? a.kind_ == Kind::Infinite
-                        : a.exponent_ != b.exponent_ ? a.exponent_ > b.exponent_
-                                                     : a.significand_ > b.significand_;
-    return larger != a.negative_;
+
+  // A 128-bit number in the order of the values, for the comparisons: the magnitude as its
+  // exponent and significand (both zeros 0, an infinity above every finite value), negated
+  // for a negative value.
+  struct Key {
+    std::int64_t high;
+    std::uint64_t low;
+  };
+  Key key() const {
+    std::int64_t high = kind_ == Kind::Finite     ? exponent_ - kMinExponent + 1
+                        : kind_ == Kind::Infinite ? kMaxExponent - kMinExponent + 2
+                                                  : 0;
+    std::uint64_t low = kind_ == Kind::Finite ? significand_ : 0;
+    if (negative_) {
+      high = -high - (low != 0);
+      low = 0 - low;
+    }
+    return {high, low};
   }
 
   // `beyond` holds the bits past the significand: its top bit the one a tie is decided on,
@@ -267,31 +336,21 @@ class SoftwareExtended {
 
   // 0.(high low) * 2^exponent, high's top bit set, rounded once into the format.
   static SoftwareExtended rounded(bool negative, int exponent, wide::Words n) {
-    if (exponent < kMinNormalExponent) [[unlikely]]
-      return roundedSubnormal(negative, exponent, n);
+    // Below the normal range, or where rounding may overflow, out of line.
+    if (exponent < kMinNormalExponent || exponent >= kMaxExponent) [[unlikely]] {
+      return roundedAtTheEdges(negative, exponent, n);
+    }
     std::uint64_t significand = n.high + roundingIncrement(n.high, n.low);
-    if (significand == 0) {  // rounded up to the next power of two
+    if (significand == 0) [[unlikely]] {  // rounded up to the next power of two
       significand = kHalf;
       ++exponent;
     }
-    if (exponent > kMaxExponent) [[unlikely]]
-      return fromParts(Kind::Infinite, negative, 0, 0);
     return fromParts(Kind::Finite, negative, significand, exponent);
   }
+  static SoftwareExtended roundedAtTheEdges(bool negative, int exponent, wide::Words n);
 
-  // Below the normal range the significand keeps only the bits down to 2^-16445.
-  static SoftwareExtended roundedSubnormal(bool negative, int exponent, wide::Words n) {
-    const wide::Words shifted = shiftedRight(n, kMinNormalExponent - exponent);
-    const std::uint64_t units = shifted.high + roundingIncrement(shifted.high, shifted.low);
-    if (units == 0) return fromParts(Kind::Zero, negative, 0, 0);
-    SoftwareExtended value;
-    value.setFinite(units, kMinNormalExponent - 64);
-    value.negative_ = negative;
-    return value;
-  }
-
-  static SoftwareExtended sum(const SoftwareExtended& a, const SoftwareExtended& b,
-                              bool bNegative) {
+  TOOLRATE_ALWAYS_INLINE static SoftwareExtended sum(const SoftwareExtended& a,
+                                                     const SoftwareExtended& b, bool bNegative) {
     // The larger magnitude first; its sign is the result's unless the two cancel exactly.
     const bool swap = a.exponent_ < b.exponent_ ||
                       (a.exponent_ == b.exponent_ && a.significand_ < b.significand_);
@@ -312,7 +371,7 @@ class SoftwareExtended {
     }
     std::uint64_t low = 0 - addend.low;
     std::uint64_t high = large.significand_ - addend.high - (addend.low != 0);
-    if (high == 0) {
+    if (high == 0) [[unlikely]] {
       if (low == 0) return {};  // x - x is +0 when rounding to nearest
       high = low;               // close operands: the difference is exact
       low = 0;
@@ -343,33 +402,7 @@ class SoftwareExtended {
   static constexpr Narrow kDouble{52, 11};
 
   // The bits of the nearest value in `format`.
-  std::uint64_t narrowed(Narrow format) const {
-    const int maxBiased = (1 << format.exponentBits) - 1;  // an infinity's or a NaN's
-    const std::uint64_t sign = std::uint64_t{negative_}
-                               << (format.fractionBits + format.exponentBits);
-    const std::uint64_t infinity = sign | std::uint64_t(maxBiased) << format.fractionBits;
-    switch (kind_) {
-      case Kind::Zero:
-        return sign;
-      case Kind::Infinite:
-        return infinity;
-      case Kind::NaN:
-        return infinity | std::uint64_t{1} << (format.fractionBits - 1);
-      case Kind::Finite:
-        break;
-    }
-    // The biased exponent of the leading bit, were the value normal. Below 1 the value is a
-    // subnormal, with fewer bits. A rounding carry runs from the fraction into the exponent,
-    // and from the largest value into the infinity.
-    const int biased = exponent_ + maxBiased / 2 - 1;
-    if (biased >= maxBiased) return infinity;
-    const int drop = 63 - format.fractionBits + (biased < 1 ? 1 - biased : 0);
-    if (drop > 64) return sign;
-    const std::uint64_t base = biased < 1 ? 0 : std::uint64_t(biased - 1) << format.fractionBits;
-    const std::uint64_t kept = drop == 64 ? 0 : significand_ >> drop;
-    const std::uint64_t beyond = drop == 64 ? significand_ : significand_ << (64 - drop);
-    return sign | (base + kept + roundingIncrement(kept, beyond));
-  }
+  std::uint64_t narrowed(Narrow format) const;
 
   std::uint64_t significand_ = 0;
   std::int32_t exponent_ = 0;
