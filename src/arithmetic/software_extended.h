@@ -109,18 +109,7 @@ class SoftwareExtended {
   static constexpr int kMinExponent = -16444;        // the smallest subnormal is 2^-16445
 
   constexpr SoftwareExtended() = default;
-  constexpr SoftwareExtended(float value) {
-    const auto bits = bitCast<std::uint32_t>(value);
-    const int biased = static_cast<int>((bits >> 23) & 0xff);
-    if (static_cast<unsigned>(biased - 1) >= 0xfe) [[unlikely]] {  // 0, subnormal, inf, NaN
-      *this = SoftwareExtended(static_cast<double>(value));
-      return;
-    }
-    significand_ = (std::uint64_t{bits} << 40) | kHalf;  // the exponent's bits shift out
-    exponent_ = biased - 126;
-    kind_ = Kind::Finite;
-    negative_ = (bits >> 31) != 0;
-  }
+  constexpr SoftwareExtended(float value) : SoftwareExtended(fromSingle(value)) {}
   constexpr SoftwareExtended(double value) {
     const auto bits = bitCast<std::uint64_t>(value);
     negative_ = (bits >> 63) != 0;
@@ -146,6 +135,16 @@ class SoftwareExtended {
     setFinite(magnitude, 0);
   }
 
+  static constexpr SoftwareExtended fromSingle(float value) {
+    const auto bits = bitCast<std::uint32_t>(value);
+    const int biased = static_cast<int>((bits >> 23) & 0xff);
+    if (static_cast<unsigned>(biased - 1) >= 0xfe) [[unlikely]] {  // 0, subnormal, inf, NaN
+      return SoftwareExtended(static_cast<double>(value));
+    }
+    // The exponent's bits shift out; the sign's too.
+    return fromParts(Kind::Finite, (bits >> 31) != 0, (std::uint64_t{bits} << 40) | kHalf,
+                     biased - 126);
+  }
   static constexpr SoftwareExtended infinity() { return fromParts(Kind::Infinite, false, 0, 0); }
   static constexpr SoftwareExtended largest() {
     return fromParts(Kind::Finite, false, ~std::uint64_t{0}, kMaxExponent);
