@@ -206,11 +206,11 @@ class SoftwareExtended {
     std::uint64_t remainder;
     const std::uint64_t q = wide::quotient(n, b.significand_, remainder);
     // The bits beyond the quotient matter only as below, at or above one half, and exact.
-    const std::uint64_t half = b.significand_ - remainder;  // remainder * 2 against divisor
-    const std::uint64_t beyond = remainder == 0      ? 0
-                                 : remainder < half  ? 1
-                                 : remainder == half ? kHalf
-                                                     : kHalf | 1;
+    // Twice the remainder against the divisor: the remainder against what the divisor
+    // leaves of it. The top bit is the half, the lowest whatever else remains.
+    const std::uint64_t rest = b.significand_ - remainder;
+    const std::uint64_t beyond = (std::uint64_t{remainder >= rest} << 63) |
+                                 std::uint64_t{remainder != rest && remainder != 0};
     return rounded(negative, exponent, {q, beyond});
   }
   SoftwareExtended operator-() const {
