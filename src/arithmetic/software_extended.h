@@ -139,7 +139,7 @@ class SoftwareExtended {
     const auto bits = bitCast<std::uint32_t>(value);
     const int biased = static_cast<int>((bits >> 23) & 0xff);
     if (static_cast<unsigned>(biased - 1) >= 0xfe) [[unlikely]] {  // 0, subnormal, inf, NaN
-      return SoftwareExtended(static_cast<double>(value));
+      return {static_cast<double>(value)};
     }
     // The exponent's bits shift out; the sign's too.
     return fromParts(Kind::Finite, (bits >> 31) != 0, (std::uint64_t{bits} << 40) | kHalf,
@@ -277,7 +277,7 @@ class SoftwareExtended {
 
   // m * 2^e for m > 0, normalised.
   constexpr void setFinite(std::uint64_t m, int e) {
-    const int width = std::bit_width(m);
+    const int width = static_cast<int>(std::bit_width(m));
     kind_ = Kind::Finite;
     significand_ = m << (64 - width);
     exponent_ = e + width;

@@ -206,7 +206,9 @@ int disagreementsOn(int pairs, const std::function<std::pair<long double, long d
     if (++failures <= 5) ADD_FAILURE() << what;
   };
   for (int i = 0; i < pairs; ++i) {
-    const auto [a, b] = next();
+    const auto operands = next();
+    const long double a = operands.first;
+    const long double b = operands.second;
     const SoftwareExtended softA = asSoftware(a);
     const SoftwareExtended softB = asSoftware(b);
     if (bitsOf(asHardware(softA)).significand != bitsOf(a).significand) {
@@ -407,7 +409,7 @@ TEST(ExtendedDifferential, WholeNumberRoundingsAndWidenings) {
     if (!same && ++failures <= 5) ADD_FAILURE() << described(value);
 
     const auto bits = operands.bits64();
-    const double asDouble = std::bit_cast<double>(bits);
+    const auto asDouble = std::bit_cast<double>(bits);
     if (!std::isnan(asDouble) &&
         !sameValue(SoftwareExtended(asDouble), asSoftware(static_cast<long double>(asDouble)))) {
       if (++failures <= 5) ADD_FAILURE() << "widening " << asDouble;
