@@ -205,9 +205,9 @@ class SoftwareExtended {
     }
     std::uint64_t remainder;
     const std::uint64_t q = wide::quotient(n, b.significand_, remainder);
-    // The bits beyond the quotient matter only as below, at or above one half, and exact.
-    // Twice the remainder against the divisor: the remainder against what the divisor
-    // leaves of it. The top bit is the half, the lowest whatever else remains.
+    // Of the bits beyond the quotient only this matters: whether they reach one half (twice
+    // the remainder against the divisor, that is the remainder against the rest of the
+    // divisor), and whether anything else remains.
     const std::uint64_t rest = b.significand_ - remainder;
     const std::uint64_t beyond = (std::uint64_t{remainder >= rest} << 63) |
                                  std::uint64_t{remainder != rest && remainder != 0};
