@@ -89,7 +89,8 @@ std::unique_ptr<ReportTarget> openPageSerial(int port, std::string_view settings
                                              const RunControl& /*control*/) {
   const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
   if (!parsed) raiseRunError(RunError::BadName);
-  const std::string name = "COM" + std::to_string(port) + ":";
+  // Named as a person names it; the line on standard error adds the colon after it.
+  const std::string name = "COM" + std::to_string(port);
   const int answer =
       toolrate_serial_open(port, parsed->speed, parityCode(parsed->parity), parsed->dataBits,
                            parsed->stopBits, parsed->cts ? 1 : 0);

@@ -103,6 +103,8 @@ void PageFrontEnd::takeInput() {
 }
 
 void PageFrontEnd::awaitInput() {
+  // A break taken in with the keys is the run's to act on now.
+  if (control().breakPending() || !keys_.empty()) return;
   toolrate_await_input();
 }
 

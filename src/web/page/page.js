@@ -28,7 +28,9 @@
   const term = new Terminal({
     cols: kColumns,
     rows: kRows,
-    cursorBlink: true,
+    // A steady cursor: xterm.js's blinking one animates every frame and keeps a page that
+    // waits for a key busy.
+    cursorBlink: false,
     cursorStyle: "underline",
     fontFamily: '"DejaVu Sans Mono", Consolas, Menlo, "Courier New", monospace',
     fontSize: 16,
