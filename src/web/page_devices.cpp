@@ -1,8 +1,5 @@
 #include "web/page_devices.h"
 
-#include <cerrno>
-
-#include "report/errno_errors.h"
 #include "report/serial_settings.h"
 #include "runtime/run_ending.h"
 #include "web/page_bridge.h"
@@ -10,8 +7,10 @@
 namespace toolrate {
 namespace {
 
-// Descriptors as the file system hands them out: past the three standard ones.
-constexpr int kFirstFd = 3;
+// The words a Linux system has for what the page answered, for the line on standard error.
+constexpr const char* kNoSuchDevice = "No such file or directory";
+constexpr const char* kBusy = "Device or resource busy";
+constexpr const char* kInputOutput = "Input/output error";
 
 const std::uint8_t* bytesOf(std::string_view text) {
   return reinterpret_cast<const std::uint8_t*>(text.data());
@@ -30,16 +29,9 @@ class PagePrintJob final : public PrintJob {
   std::string bytes_;
 };
 
-// The system's errno value for what the page answered about a serial port.
-int errnoOf(int answer) {
-  switch (answer) {
-    case kSerialAbsent:
-      return ENOENT;
-    case kSerialInUse:
-      return EBUSY;
-    default:
-      return EIO;
-  }
+// A serial port's failure to take the report's bytes: a device fault, as on a line.
+[[noreturn]] void raiseSerialFault(const std::string& name) {
+  raiseSystemError(RunError::DeviceFault, kInputOutput, name);
 }
 
 int parityCode(Parity parity) {
@@ -68,17 +60,14 @@ class PageSerialTarget final : public ReportTarget {
   void endLine() override { send(lineFeed_ ? "\r\n" : "\r"); }
   std::uint16_t column() const override { return 0; }
   void close(bool quietly) override {
-    const int answer = toolrate_serial_close();
-    if (answer != kSerialDone && !quietly) {
-      raiseErrnoError(FailedCall::DiskWrite, errnoOf(answer), name_);
-    }
+    if (toolrate_serial_close() != kSerialDone && !quietly) raiseSerialFault(name_);
   }
 
  private:
   void send(std::string_view bytes) {
     if (bytes.empty()) return;
     const int answer = toolrate_serial_write(bytesOf(bytes), static_cast<int>(bytes.size()));
-    if (answer != kSerialDone) raiseErrnoError(FailedCall::DiskWrite, errnoOf(answer), name_);
+    if (answer != kSerialDone) raiseSerialFault(name_);
   }
 
   std::string name_;
@@ -94,52 +83,57 @@ std::unique_ptr<ReportTarget> openPageSerial(int port, std::string_view settings
   const int answer =
       toolrate_serial_open(port, parsed->speed, parityCode(parsed->parity), parsed->dataBits,
                            parsed->stopBits, parsed->cts ? 1 : 0);
-  if (answer != kSerialDone) raiseErrnoError(FailedCall::SerialOpen, errnoOf(answer), name);
+  // As on Linux: a port that is not there, or one that another program holds.
+  if (answer == kSerialInUse) raiseSystemError(RunError::InUse, kBusy, name);
+  if (answer != kSerialDone) raiseSystemError(RunError::DeviceUnavailable, kNoSuchDevice, name);
   return std::make_unique<PageSerialTarget>(name, parsed->lineFeed);
 }
 
 }  // namespace
 
-int PageFileSystem::openFile(const std::string& path) {
+FileStatus PageFileSystem::openFile(const std::string& path, FileHandle& file) {
   const std::size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   // A name that ends in a slash names a folder, as it would on Linux.
-  if (name.empty()) return -EISDIR;
+  if (name.empty()) return {FileFault::AccessDenied, "Is a directory"};
   files_.push_back(std::make_unique<File>(File{std::move(name), {}}));
-  return kFirstFd + static_cast<int>(files_.size()) - 1;
+  file = static_cast<FileHandle>(files_.size() - 1);
+  return {};
 }
 
-PageFileSystem::File* PageFileSystem::fileOf(int fd) {
-  const int index = fd - kFirstFd;
-  if (index < 0 || index >= static_cast<int>(files_.size()) || !files_[index]) return nullptr;
-  return files_[index].get();
+PageFileSystem::File* PageFileSystem::fileOf(FileHandle file) {
+  const auto index = static_cast<std::size_t>(file);
+  return index < files_.size() ? files_[index].get() : nullptr;
 }
 
-int PageFileSystem::truncateFile(int fd) {
-  File* file = fileOf(fd);
-  if (file == nullptr) return -EBADF;
+FileStatus PageFileSystem::truncateFile(FileHandle handle) {
+  File* file = fileOf(handle);
+  if (file == nullptr) return {FileFault::Other, "Bad file descriptor"};
   file->bytes.clear();
-  return 0;
+  return {};
 }
 
-long PageFileSystem::writeFile(int fd, std::string_view bytes) {
-  File* file = fileOf(fd);
-  if (file == nullptr) return -EBADF;
+FileStatus PageFileSystem::writeFile(FileHandle handle, std::string_view bytes,
+                                     std::size_t& taken) {
+  taken = 0;
+  File* file = fileOf(handle);
+  if (file == nullptr) return {FileFault::Other, "Bad file descriptor"};
   try {
     file->bytes += bytes;
   } catch (const std::bad_alloc&) {
-    return -ENOMEM;
+    return {FileFault::OutOfMemory, "Cannot allocate memory"};
   }
-  return static_cast<long>(bytes.size());
+  taken = bytes.size();
+  return {};
 }
 
-int PageFileSystem::closeFile(int fd) {
-  File* file = fileOf(fd);
-  if (file == nullptr) return -EBADF;
+FileStatus PageFileSystem::closeFile(FileHandle handle) {
+  File* file = fileOf(handle);
+  if (file == nullptr) return {FileFault::Other, "Bad file descriptor"};
   toolrate_save_report(file->name.c_str(), bytesOf(file->bytes),
                        static_cast<int>(file->bytes.size()));
-  files_[fd - kFirstFd].reset();
-  return 0;
+  files_[static_cast<std::size_t>(handle)].reset();
+  return {};
 }
 
 ReportDevices pageReportDevices(FileSystem& files) {

@@ -16,19 +16,22 @@ namespace toolrate {
 class PageFileSystem final : public FileSystem {
  public:
   bool isSpecialFile(const std::string&) override { return false; }
-  int openFile(const std::string& path) override;
-  int lockFile(int) override { return 0; }
-  int truncateFile(int fd) override;
-  long writeFile(int fd, std::string_view bytes) override;
-  long linkCount(int) override { return 1; }
-  int closeFile(int fd) override;
+  FileStatus openFile(const std::string& path, FileHandle& file) override;
+  FileStatus lockFile(FileHandle) override { return {}; }
+  FileStatus truncateFile(FileHandle file) override;
+  FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) override;
+  FileStatus linkCount(FileHandle, long& links) override {
+    links = 1;
+    return {};
+  }
+  FileStatus closeFile(FileHandle file) override;
 
  private:
   struct File {
     std::string name;  // what the download is called
     std::string bytes;
   };
-  File* fileOf(int fd);
+  File* fileOf(FileHandle file);
 
   std::vector<std::unique_ptr<File>> files_;
 };

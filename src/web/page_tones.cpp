@@ -16,6 +16,7 @@ double millisecondsOf(std::uint32_t periods) {
 }  // namespace
 
 void PageTones::playTone(std::int16_t frequency, Extended duration) {
+  showFirst_();
   const std::optional<ToneEntry> entry = toneEntryFor(frequency, duration);
   if (entry) {
     queue(*entry);
@@ -27,7 +28,13 @@ void PageTones::playTone(std::int16_t frequency, Extended duration) {
   end_ = toolrate_now();
 }
 
+void PageTones::playBeep() {
+  showFirst_();
+  queue(kBeep);
+}
+
 void PageTones::waitForTones() {
+  showFirst_();
   restUntil(end_);
 }
 

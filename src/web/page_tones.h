@@ -5,7 +5,8 @@
 #pragma once
 
 #include <deque>
-#include <memory>
+#include <functional>
+#include <utility>
 
 #include "tones/tone_player.h"
 
@@ -13,8 +14,12 @@ namespace toolrate {
 
 class PageTones final : public ToneQueue {
  public:
+  // `showFirst`, the display's, is called at the start of each call, which may wait: what
+  // was written before a tone is on the grid while it sounds.
+  explicit PageTones(std::function<void()> showFirst) : showFirst_(std::move(showFirst)) {}
+
   void playTone(std::int16_t frequency, Extended duration) override;
-  void playBeep() override { queue(kBeep); }
+  void playBeep() override;
   void waitForTones() override;
 
  private:
@@ -25,6 +30,7 @@ class PageTones final : public ToneQueue {
   void dropBegun(double now);
   static void restUntil(double time);
 
+  std::function<void()> showFirst_;
   std::deque<double> starts_;  // of the tones not yet begun, in milliseconds on the clock
   double end_ = 0;             // where the last tone queued ends
 };

@@ -1,4 +1,4 @@
-#include "web/page_front_end.h"
+#include "web/page_face.h"
 
 #include <array>
 #include <string>
@@ -21,18 +21,18 @@ std::string allGlyphs() {
 
 }  // namespace
 
-PageFrontEnd::PageFrontEnd(RunControl& control) : FrontEnd(control) {
+PageFace::PageFace(RunControl& control) : control_(control) {
   const std::string glyphs = allGlyphs();
   toolrate_set_glyphs(glyphs.data(), static_cast<int>(glyphs.size()));
   lastBreather_ = toolrate_now();
 }
 
-void PageFrontEnd::present(const TextScreen& screen) {
+void PageFace::present(const TextScreen& screen) {
   screen_ = &screen;
   behind_ = true;
 }
 
-void PageFrontEnd::working(const TextScreen& screen) {
+void PageFace::working(const TextScreen& screen) {
   present(screen);
   const double now = toolrate_now();
   if (now - lastBreather_ < kBreatherEvery) return;
@@ -41,14 +41,14 @@ void PageFrontEnd::working(const TextScreen& screen) {
   lastBreather_ = toolrate_now();
 }
 
-void PageFrontEnd::leaveTextMode(const TextScreen& screen) {
+void PageFace::leaveTextMode(const TextScreen& screen) {
   // The screen found at start comes back: an empty grid without a cursor.
   present(screen);
   blank_ = true;
   bringUpToDate();
 }
 
-void PageFrontEnd::bringUpToDate() {
+void PageFace::bringUpToDate() {
   if (!behind_ || screen_ == nullptr) return;
   std::array<std::uint8_t, 2 * TextScreen::kRows * TextScreen::kColumns> cells{};
   if (blank_) {
@@ -68,32 +68,32 @@ void PageFrontEnd::bringUpToDate() {
   behind_ = false;
 }
 
-void PageFrontEnd::ringBell() {
+void PageFace::ringBell() {
   toolrate_bell();
 }
 
-void PageFrontEnd::discardPending() {
+void PageFace::discardPending() {
   toolrate_discard_input();
   keys_.clear();
   decoder_.reset();
 }
 
-std::optional<std::uint8_t> PageFrontEnd::takeKey() {
+std::optional<std::uint8_t> PageFace::takeKey() {
   takeInput();
-  if (control().breakPending() || keys_.empty()) return std::nullopt;
+  if (control_.breakPending() || keys_.empty()) return std::nullopt;
   const std::uint8_t key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void PageFrontEnd::takeInput() {
-  while (toolrate_take_break() != 0) control().requestBreak();
+void PageFace::takeInput() {
+  while (toolrate_take_break() != 0) control_.requestBreak();
   std::array<char, 256> buffer{};
   for (int taken; (taken = toolrate_take_input(buffer.data(), buffer.size())) > 0;) {
     // Each key of the page arrives whole, so an Esc with nothing after it is the Esc key.
     for (const DecodedKey& key : decoder_.feed({buffer.data(), static_cast<std::size_t>(taken)})) {
       if (key.isBreak) {
-        control().requestBreak();
+        control_.requestBreak();
       } else if (!key.pasteModeOn) {
         keys_.push_back(key.code);
       }
@@ -102,13 +102,13 @@ void PageFrontEnd::takeInput() {
   }
 }
 
-void PageFrontEnd::awaitInput() {
+void PageFace::awaitInput() {
   // A break taken in with the keys is the run's to act on now.
-  if (control().breakPending() || !keys_.empty()) return;
+  if (control_.breakPending() || !keys_.empty()) return;
   toolrate_await_input();
 }
 
-void PageFrontEnd::awaitRest(std::chrono::milliseconds most) {
+void PageFace::awaitRest(std::chrono::milliseconds most) {
   toolrate_await_rest(static_cast<int>(most.count()));
 }
 
