@@ -25,7 +25,7 @@ target_link_options(toolrate_page PRIVATE
   -sEXPORT_NAME=loadToolrate
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH
-  -sINVOKE_RUN=0
+  --no-entry
   -sEXIT_RUNTIME=0
   -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=[_toolrate_run]"

@@ -37,7 +37,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE void toolrate_run() {
   for (const std::string& line : result.closingLines) lines += (lines.empty() ? "" : "\n") + line;
   toolrate_ended(result.exitStatus, lines.c_str());
 }
-
-int main() {
-  return 0;
-}

@@ -115,8 +115,10 @@
     document.body.appendChild(probe);
     const widthPer100 = probe.getBoundingClientRect().width;
     document.body.removeChild(probe);
+    // Below the grid stand the controls and the reports' links.
+    const below = document.getElementById("controls").offsetHeight + reportList.offsetHeight;
     const width = screenElement.clientWidth;
-    const height = screenElement.clientHeight;
+    const height = window.innerHeight - below;
     const byWidth = (100 * width) / widthPer100;
     const byHeight = height / kRows;
     const size = Math.max(4, Math.floor(Math.min(byWidth, byHeight) * 10) / 10);
@@ -219,6 +221,7 @@
     item.appendChild(link);
     item.append(` (${bytes.length} bytes)`);
     reportList.appendChild(item);
+    fitToWindow();
     link.click();
   }
 
