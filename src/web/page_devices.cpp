@@ -80,9 +80,8 @@ std::unique_ptr<ReportTarget> openPageSerial(int port, std::string_view settings
   if (!parsed) raiseRunError(RunError::BadName);
   // Named as a person names it; the line on standard error adds the colon after it.
   const std::string name = "COM" + std::to_string(port);
-  const int answer =
-      toolrate_serial_open(port, parsed->speed, parityCode(parsed->parity), parsed->dataBits,
-                           parsed->stopBits, parsed->cts ? 1 : 0);
+  const int answer = toolrate_serial_open(port, parsed->speed, parityCode(parsed->parity),
+                                          parsed->dataBits, parsed->stopBits, parsed->cts ? 1 : 0);
   // As on Linux: a port that is not there, or one that another program holds.
   if (answer == kSerialInUse) raiseSystemError(RunError::InUse, kBusy, name);
   if (answer != kSerialDone) raiseSystemError(RunError::DeviceUnavailable, kNoSuchDevice, name);

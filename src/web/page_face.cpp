@@ -15,7 +15,8 @@ constexpr double kBreatherEvery = 100;
 
 std::string allGlyphs() {
   std::string glyphs;
-  for (int code = 0; code < 256; ++code) appendUtf8(glyphs, glyphOf(static_cast<std::uint8_t>(code)));
+  for (int code = 0; code < 256; ++code)
+    appendUtf8(glyphs, glyphOf(static_cast<std::uint8_t>(code)));
   return glyphs;
 }
 
