@@ -78,10 +78,11 @@ describe("reports downloaded from the page are the Linux program's, byte for byt
     },
     {
       // Backspace, the left arrow and Esc mend the replies; letters outside ASCII reach the
-      // report as their code page codes.
+      // report as their code page codes; the up arrow gives code 0, which ends a number.
       name: "replies mended with the editing keys, with letters outside ASCII",
       page: ["0", "1", ["STAHL FUER", "Backspace", "Backspace", "ArrowLeft", "ÜR BOHRÉN"],
-        ["wrong", "Escape", "tabelle.txt"], ["99", "Escape", "120"], "1.5", ".01", "0"],
+        ["wrong", "Escape", "tabelle.txt"], ["99", "Escape", "120", "ArrowUp", "5"], "1.5", ".01",
+        "0"],
       linux: ["0", "1", "STAHL FÜR BOHRÉN", "tabelle.txt", "120", "1.5", ".01", "0"],
       file: "TABELLE.TXT",
     },
