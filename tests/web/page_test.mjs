@@ -122,10 +122,14 @@ describe("endings", () => {
       const linux = linuxRun(replies, "none");
       assert.match(linux.errorLine, /\(error 54 at \d+\)$/);
       assert.equal(await waitForStatus(page), linux.errorLine);
+      // The cursor shows only while a reply is typed.
+      const cursors = () => page.$$eval(".xterm-rows .xterm-cursor", (found) => found.length);
+      assert.equal(await cursors(), 0);
       // A new run starts at the first question.
       await page.click("#new-run");
       await waitForPrompt(page, kPrompts[0]);
       assert.equal(await page.$eval("#status", (s) => s.textContent), "");
+      assert.equal(await cursors(), 1);
     } finally {
       await page.close();
     }
@@ -231,6 +235,62 @@ describe("devices", () => {
       }
     });
   }
+});
+
+// The tones that reach Web Audio, kept in window.tones; or no Web Audio at all, and the
+// flashes of the grid that stand in for them, kept in window.flashes.
+function recordTones() {
+  window.tones = [];
+  const create = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function () {
+    const oscillator = create.call(this);
+    const tone = { type: () => oscillator.type, hz: () => oscillator.frequency.value };
+    const start = oscillator.start.bind(oscillator);
+    const stop = oscillator.stop.bind(oscillator);
+    oscillator.start = (at) => start((tone.start = at));
+    oscillator.stop = (at) => stop((tone.stop = at));
+    window.tones.push(tone);
+    return oscillator;
+  };
+}
+function withoutAudio() {
+  window.AudioContext = undefined;
+  window.webkitAudioContext = undefined;
+  window.flashes = 0;
+  new MutationObserver(() => {
+    if (document.getElementById("screen")?.classList.contains("bell")) ++window.flashes;
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ["class"] });
+}
+
+describe("tones", () => {
+  const quitAtOnce = [...kBefore, "NULL:", "80", ".125", ".002", "0"];
+  test("the closing tone is a square wave of 1193182 / 1170 Hz for 64 player periods",
+    async () => {
+      const { page } = await browser.open({ before: recordTones });
+      try {
+        await answerAll(page, quitAtOnce);
+        await waitForStatus(page);
+        const tones = await page.evaluate(() =>
+          window.tones.map((t) => ({ type: t.type(), hz: t.hz(), length: t.stop - t.start })));
+        assert.equal(tones.length, 1);
+        assert.equal(tones[0].type, "square");
+        assert.ok(Math.abs(tones[0].hz - 1193182 / 1170) < 0.01, `${tones[0].hz} Hz`);
+        assert.ok(Math.abs(tones[0].length - (64 * 2048) / 1193182) < 1e-6, `${tones[0].length} s`);
+      } finally {
+        await page.close();
+      }
+    });
+
+  test("without Web Audio the grid flashes for the tone, and the run still ends", async () => {
+    const { page } = await browser.open({ before: withoutAudio });
+    try {
+      await answerAll(page, quitAtOnce);
+      assert.equal(await waitForStatus(page), "Ended with status 0");
+      assert.ok((await page.evaluate(() => window.flashes)) >= 1);
+    } finally {
+      await page.close();
+    }
+  });
 });
 
 describe("the page", () => {
