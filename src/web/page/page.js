@@ -37,16 +37,14 @@
     lineHeight: 1,
     scrollback: 0,
     theme: { background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa" },
-    // The grid is the model's: what the person types goes to the run, never to the grid.
-    convertEol: false,
   });
   term.open(screenElement);
 
   // ---- The grid ----
 
   let glyphs = [];
-  let shown = new Uint8Array(kRows * kColumns * 2);  // what the grid shows: code, attribute
-  let model = new Uint8Array(kRows * kColumns * 2);  // what the run painted last
+  const shown = new Uint8Array(kRows * kColumns * 2);  // what the grid shows: code, attribute
+  const model = new Uint8Array(kRows * kColumns * 2);  // what the run painted last
   let cursor = { row: 1, column: 1, shown: false };
   let blinkVisible = true;
   let blinkTimer = null;
@@ -164,8 +162,8 @@
   });
   screenElement.addEventListener("click", () => term.focus());
 
-  // A key that is more than one code point long at most `capacity` bytes: a paste is split
-  // between characters.
+  // The bytes of the next key, at most `capacity` of them: a longer paste is split between
+  // two characters.
   function takeInput(capacity) {
     if (typed.length === 0) return new Uint8Array(0);
     const first = typed[0];
@@ -202,7 +200,8 @@
 
   // ---- Reports ----
 
-  const decoderOfGlyphs = (bytes) => {
+  // A printer's bytes as the glyphs they show, one line a line.
+  const textOfReport = (bytes) => {
     let text = "";
     for (const byte of bytes) {
       if (byte === 13) continue;
@@ -289,7 +288,7 @@
     },
     saveReport: offerDownload,
     print(bytes) {
-      printout.textContent = decoderOfGlyphs(bytes);
+      printout.textContent = textOfReport(bytes);
       window.print();
     },
     async openSerial(port, settings) {
