@@ -87,7 +87,7 @@ class HardwareExtended {
     if constexpr (FLT_EVAL_METHOD != 0) {
       // Where float and double arithmetic is kept in x87 registers (i386), only a store to
       // memory is sure to round to the narrower format.
-      const volatile Narrow stored = static_cast<Narrow>(value_);
+      const volatile auto stored = static_cast<Narrow>(value_);
       return stored;
     } else {
       return static_cast<Narrow>(value_);

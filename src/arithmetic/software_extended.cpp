@@ -1,5 +1,6 @@
-// The parts of the software extended type that are off the hot path: infinities, NaNs and
-// zeros as operands, and the whole-number roundings.
+// The parts of the software extended type that are off the hot path: results at the edges
+// of the range, infinities, NaNs and zeros as operands, the narrowing of what is no normal
+// float, and the whole-number roundings.
 #include "arithmetic/software_extended.h"
 
 #include <limits>

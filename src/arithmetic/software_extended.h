@@ -139,7 +139,7 @@ class SoftwareExtended {
     const auto bits = bitCast<std::uint32_t>(value);
     const int biased = static_cast<int>((bits >> 23) & 0xff);
     if (static_cast<unsigned>(biased - 1) >= 0xfe) [[unlikely]] {  // 0, subnormal, inf, NaN
-      return SoftwareExtended(static_cast<double>(value));
+      return {static_cast<double>(value)};
     }
     // The exponent's bits shift out; the sign's too.
     return fromParts(Kind::Finite, (bits >> 31) != 0, (std::uint64_t{bits} << 40) | kHalf,
@@ -205,12 +205,12 @@ class SoftwareExtended {
     }
     std::uint64_t remainder;
     const std::uint64_t q = wide::quotient(n, b.significand_, remainder);
-    // The bits beyond the quotient matter only as below, at or above one half, and exact.
-    const std::uint64_t half = b.significand_ - remainder;  // remainder * 2 against divisor
-    const std::uint64_t beyond = remainder == 0      ? 0
-                                 : remainder < half  ? 1
-                                 : remainder == half ? kHalf
-                                                     : kHalf | 1;
+    // Of the bits beyond the quotient only this matters: whether they reach one half (twice
+    // the remainder against the divisor, that is the remainder against the rest of the
+    // divisor), and whether anything else remains.
+    const std::uint64_t rest = b.significand_ - remainder;
+    const std::uint64_t beyond = (std::uint64_t{remainder >= rest} << 63) |
+                                 std::uint64_t{remainder != rest && remainder != 0};
     return rounded(negative, exponent, {q, beyond});
   }
   SoftwareExtended operator-() const {
@@ -277,7 +277,7 @@ class SoftwareExtended {
 
   // m * 2^e for m > 0, normalised.
   constexpr void setFinite(std::uint64_t m, int e) {
-    const int width = std::bit_width(m);
+    const int width = static_cast<int>(std::bit_width(m));
     kind_ = Kind::Finite;
     significand_ = m << (64 - width);
     exponent_ = e + width;

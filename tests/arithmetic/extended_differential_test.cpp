@@ -206,7 +206,9 @@ int disagreementsOn(int pairs, const std::function<std::pair<long double, long d
     if (++failures <= 5) ADD_FAILURE() << what;
   };
   for (int i = 0; i < pairs; ++i) {
-    const auto [a, b] = next();
+    const auto operands = next();
+    const long double a = operands.first;
+    const long double b = operands.second;
     const SoftwareExtended softA = asSoftware(a);
     const SoftwareExtended softB = asSoftware(b);
     if (bitsOf(asHardware(softA)).significand != bitsOf(a).significand) {
@@ -317,40 +319,20 @@ std::vector<long double> specialValues() {
     return fromBits({significand, static_cast<std::uint16_t>(biased)});
   };
   const std::vector<long double> positive = {
-      0.0L,
-      at(1, 0),
-      at(2, 0),
-      at(3, 0),
-      at(kTop - 1, 0),  // the subnormals
-      at(kTop, 1),
-      at(kTop | 1, 1),  // the smallest normals
-      1.0L,
-      at(kTop | 1, 16383),
-      1.5L,  // 1, the next value, 1.5
-      at(kTop, 16383 - 64),
-      at(kTop | kTop >> 1, 16383 - 64),  // 1/2 and 3/4 of 1's step
-      at(~std::uint64_t{0}, 16383),
-      at(kTop, 0x7ffe),
-      at(~std::uint64_t{0}, 0x7ffe),
-      FLT_MAX,
-      static_cast<long double>(FLT_MAX) + 0x1p103L,  // and halfway to 2^128
-      FLT_MIN,
-      0x1p-149L,
-      0x1p-150L,
-      0x3p-150L,  // float subnormals and ties
-      DBL_MAX,
-      static_cast<long double>(DBL_MAX) + 0x1p970L,
-      0x1p-1074L,
-      0x1p-1075L,
-      0x3p-1075L,
-      0.2618,
-      1.0001,
-      0.5L,
-      2.5L,
-      at(kTop | 1, 16383 + 62),  // 2^62 + 1/2
-      at(~std::uint64_t{0}, 16383 + 62),
-      at(~std::uint64_t{0}, 16383 + 63),  // 2^63 - 1/2
-      std::numeric_limits<long double>::infinity()};
+      // The subnormals, the smallest normals.
+      0.0L, at(1, 0), at(2, 0), at(3, 0), at(kTop - 1, 0), at(kTop, 1), at(kTop | 1, 1),
+      // 1, the next value, 1.5, a half and three quarters of 1's step, the value below 2,
+      // the largest values.
+      1.0L, at(kTop | 1, 16383), 1.5L, at(kTop, 16383 - 64), at(kTop | kTop >> 1, 16383 - 64),
+      at(~std::uint64_t{0}, 16383), at(kTop, 0x7ffe), at(~std::uint64_t{0}, 0x7ffe),
+      // A float's largest, halfway from it to 2^128, its subnormals and ties among them.
+      FLT_MAX, static_cast<long double>(FLT_MAX) + 0x1p103L, FLT_MIN, 0x1p-149L, 0x1p-150L,
+      0x3p-150L,
+      // The same for a double.
+      DBL_MAX, static_cast<long double>(DBL_MAX) + 0x1p970L, 0x1p-1074L, 0x1p-1075L, 0x3p-1075L,
+      // The table's constants; halves, 2^62 + 1/2, 2^63 - 1/2 and 2^64 - 1 for the roundings.
+      0.2618, 1.0001, 0.5L, 2.5L, at(kTop | 1, 16383 + 62), at(~std::uint64_t{0}, 16383 + 62),
+      at(~std::uint64_t{0}, 16383 + 63), std::numeric_limits<long double>::infinity()};
   std::vector<long double> values = positive;
   for (const long double value : positive) values.push_back(-value);
   values.push_back(std::numeric_limits<long double>::quiet_NaN());
@@ -407,7 +389,7 @@ TEST(ExtendedDifferential, WholeNumberRoundingsAndWidenings) {
     if (!same && ++failures <= 5) ADD_FAILURE() << described(value);
 
     const auto bits = operands.bits64();
-    const double asDouble = std::bit_cast<double>(bits);
+    const auto asDouble = std::bit_cast<double>(bits);
     if (!std::isnan(asDouble) &&
         !sameValue(SoftwareExtended(asDouble), asSoftware(static_cast<long double>(asDouble)))) {
       if (++failures <= 5) ADD_FAILURE() << "widening " << asDouble;
