@@ -1,7 +1,8 @@
 // What the page's script (page/bridge.js) does for the run: draws the grid, hands over the
 // keys and the break, waits, sounds the tones, and takes the report to a download, the print
-// dialog or a serial port. The waits marked so return to the browser until they are over and
-// resume the run where it was (ASYNCIFY), so a page that waits uses no CPU.
+// dialog or a serial port. The waits (toolrate_await_input, toolrate_await_rest) and the
+// serial port's calls return to the browser until they are over and resume the run where it
+// was (ASYNCIFY, cmake/web.cmake lists them), so a page that waits uses no CPU.
 #pragma once
 
 #include <cstdint>
