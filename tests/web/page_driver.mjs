@@ -93,14 +93,19 @@ export async function waitForPrompt(page, prompt) {
   }, { timeout: 60000 }, prompt);
 }
 
-// The keys a reply may name among its texts.
+// The keys a reply may name among its texts, and the chords of Ctrl with a key.
 const kKeyNames = new Set(["Backspace", "Escape", "ArrowLeft", "ArrowUp", "Home", "F1", "Delete"]);
+const kChords = new Map([["Ctrl+C", "KeyC"]]);
 
 // Types a reply and Enter: a text, or a list of texts and key names (Backspace, Escape, ...).
 export async function replyTo(page, reply) {
   for (const part of Array.isArray(reply) ? reply : [reply]) {
     if (kKeyNames.has(part)) {
       await page.keyboard.press(part);
+    } else if (kChords.has(part)) {
+      await page.keyboard.down("Control");
+      await page.keyboard.press(kChords.get(part));
+      await page.keyboard.up("Control");
     } else {
       await page.keyboard.type(part);
     }

@@ -1,6 +1,6 @@
 // The page in headless Chromium, typed into with real key events as a person types, held
 // against the Linux program given the same replies: the reports it downloads, the lines of its
-// endings, its devices, a phone's screen and its idleness at a question.
+// endings, its devices, its tones and cursor, a phone's screen and its idleness at a question.
 //   TOOLRATE_PAGE=build-web/toolrate.html TOOLRATE_BINARY=build/toolrate \
 //   NODE_PATH=build-web/npm/node_modules node tests/web/page_test.mjs
 import assert from "node:assert/strict";
@@ -78,12 +78,13 @@ describe("reports downloaded from the page are the Linux program's, byte for byt
     },
     {
       // Backspace, the left arrow and Esc mend the replies; letters outside ASCII reach the
-      // report as their code page codes; the up arrow gives code 0, which ends a number.
+      // report as their code page codes, Ctrl+C as the character 3; the up arrow gives code
+      // 0, which ends a number.
       name: "replies mended with the editing keys, with letters outside ASCII",
-      page: ["0", "1", ["STAHL FUER", "Backspace", "Backspace", "ArrowLeft", "ÜR BOHRÉN"],
+      page: ["0", "1", ["STAHL FUER", "Backspace", "Backspace", "ArrowLeft", "ÜR BOHRÉN", "Ctrl+C"],
         ["wrong", "Escape", "tabelle.txt"], ["99", "Escape", "120", "ArrowUp", "5"], "1.5", ".01",
         "0"],
-      linux: ["0", "1", "STAHL FÜR BOHRÉN", "tabelle.txt", "120", "1.5", ".01", "0"],
+      linux: ["0", "1", "STAHL FÜR BOHRÉN\x03", "tabelle.txt", "120", "1.5", ".01", "0"],
       file: "TABELLE.TXT",
     },
     {
