@@ -77,7 +77,8 @@ class TonePlayer : public ToneQueue {
   // recorded in `control`'s run ends a tone's wait for a place, and makes the wait for the
   // tones give up at once, even once the end of the run has begun. Where no thread can be
   // made for the player, each tone is `bellWithoutPlayer` instead, rung on the caller's
-  // thread.
+  // thread. A failure on the player thread (the memory running out, a device's error) ends
+  // the run through `control` rather than the process, and the tones with it.
   TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
              std::chrono::milliseconds openAllowance = {},
              std::function<void()> bellWithoutPlayer = {});
@@ -103,6 +104,7 @@ class TonePlayer : public ToneQueue {
   bool startPlayer();  // false when no thread can be made
   void stopSounding();
   void run();
+  void play();
   void playWaiting(std::unique_lock<std::mutex>& lock);
   void soundTone(std::unique_lock<std::mutex>& lock, const ToneEntry& tone, ToneClock::Time start);
   bool interrupted() const { return stopRequested_ || quit_; }
@@ -111,7 +113,7 @@ class TonePlayer : public ToneQueue {
   template <class DeviceCall>
   void withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call);
 
-  const RunControl& control_;  // the caller's thread only
+  const RunControl& control_;  // the caller's thread, but for a failure of the player's
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
   std::chrono::milliseconds openAllowance_;  // a device given up on is replaced within it
@@ -124,6 +126,7 @@ class TonePlayer : public ToneQueue {
   bool active_ = false;  // the player is playing (idle otherwise)
   bool stopRequested_ = false;
   bool quit_ = false;
+  bool failed_ = false;  // the player thread failed and has ended: nothing plays any more
   ToneClock::Time soundingEnd_{0};  // where the tone sounding last ends on the timeline
   std::thread thread_;              // started by the first tone queued
 };
