@@ -44,14 +44,14 @@ int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
   return 1;
 }
 
-// Where the report went, for a person at the terminal; a script reading standard error gets
-// silence on success.
-void tellWhereTheReportWent(const std::string& diskPath) {
-  if (diskPath.empty() || isatty(STDERR_FILENO) != 1) return;
+// What became of the report, for a person at the terminal; a script reading standard error
+// gets silence.
+void tellWhatBecameOfTheReport(const toolrate::ReportFile& report) {
+  if (isatty(STDERR_FILENO) != 1) return;
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(diskPath, error);
-  const std::string line = "toolrate: report written to " + (error ? diskPath : path.string());
-  std::fprintf(stderr, "%s\n", line.c_str());
+  const std::filesystem::path path = std::filesystem::absolute(report.diskPath(), error);
+  const std::string line = report.closingLine(error ? report.diskPath() : path.string());
+  if (!line.empty()) std::fprintf(stderr, "toolrate: %s\n", line.c_str());
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
   // A report that was removed is nowhere to be found; the line before said so.
   if (outcome.exitStatus != errorNumber(RunError::FileNotFound)) {
-    tellWhereTheReportWent(report.diskPath());
+    tellWhatBecameOfTheReport(report);
   }
   // The transcript is lost, not the report: the run went on, and says so now.
   if (const int lost = frontEnd->transcriptError()) {

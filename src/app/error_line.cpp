@@ -68,10 +68,15 @@ std::string_view errorMeaning(std::uint16_t code) {
 
 std::string standardErrorLine(std::string_view subject, int errnoValue,
                               std::optional<RunErrorPlace> error) {
+  return standardErrorLine(subject, errnoValue != 0 ? std::strerror(errnoValue) : "", error);
+}
+
+std::string standardErrorLine(std::string_view subject, std::string_view systemText,
+                              std::optional<RunErrorPlace> error) {
   std::string line = "toolrate: ";
   if (!subject.empty()) line += printable(subject) + ": ";
-  if (errnoValue != 0) {
-    line += std::strerror(errnoValue);
+  if (!systemText.empty()) {
+    line += printable(systemText);
   } else {
     line += error ? errorMeaning(error->code) : "failure";
   }

@@ -24,6 +24,9 @@ struct RunErrorPlace {
 // control characters of the subject are shown as '?'.
 std::string standardErrorLine(std::string_view subject, int errnoValue,
                               std::optional<RunErrorPlace> error = {});
+// The same with the system's words in place of an errno value's (none when empty).
+std::string standardErrorLine(std::string_view subject, std::string_view systemText,
+                              std::optional<RunErrorPlace> error);
 
 // What a run-time error's code means, in a few words: "overflow", "disk full".
 std::string_view errorMeaning(std::uint16_t code);

@@ -30,4 +30,11 @@ void raiseSystemError(RunError error, int errnoValue, std::string subject) {
   throw ending;
 }
 
+void raiseSystemError(RunError error, std::string systemText, std::string subject) {
+  RunEnding ending = RunEnding::error(error);
+  ending.systemText = std::move(systemText);
+  ending.subject = std::move(subject);
+  throw ending;
+}
+
 }  // namespace toolrate

@@ -20,6 +20,9 @@ struct RunEnding {
   int signal = 0;                         // for Kind::Signal
   int systemError = 0;  // the errno value behind a Kind::Error, 0 when none caused it
   std::string subject;  // the file or device a Kind::Error is about, empty when none
+  // The system's own words for a Kind::Error that no errno value says (a print service's
+  // reason), empty when none.
+  std::string systemText;
 
   static RunEnding normal() { return of(Kind::Normal); }
   static RunEnding breakKey() { return of(Kind::Break); }
@@ -51,6 +54,9 @@ struct RunEnding {
 // Ends the run with a run-time error that a system call's errno value caused, on the file or
 // device `subject` when it is not empty.
 [[noreturn]] void raiseSystemError(RunError error, int errnoValue, std::string subject = {});
+// The same for a cause that the system gave in words, `systemText`, not as an errno value.
+[[noreturn]] void raiseSystemError(RunError error, std::string systemText,
+                                   std::string subject = {});
 
 // The run ending for the exception being handled, one that is not a RunEnding (the memory
 // running out, a library's error): error 7 for std::bad_alloc, 51 for any other. Call it only
