@@ -5,12 +5,15 @@ the request id and the causes of a failure on standard error, and the failures, 
 first byte the report sends or at its close (no server, no destination, a queue that refuses,
 a server that dies mid-job or before the job is complete, a server that stops answering)."""
 
+import fcntl
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 from pathlib import Path
@@ -57,6 +60,24 @@ def run_with_standard_error_on_a_terminal(keys, env):
         os.close(leader)
         if follower is not None:
             os.close(follower)
+
+
+def wait_until_read(pipe):
+    """Waits until the program has read everything written to `pipe`, its standard input."""
+    deadline = time.monotonic() + RUN_TIMEOUT
+    while struct.unpack("i", fcntl.ioctl(pipe, termios.FIONREAD, b"\0" * 4))[0] > 0:
+        if time.monotonic() > deadline:
+            raise AssertionError("the program never read its replies")
+        time.sleep(0.01)
+
+
+def wait_until_waiting(pid):
+    """Waits until the program's main thread sleeps in the kernel (a poll, a read)."""
+    deadline = time.monotonic() + RUN_TIMEOUT
+    while Path(f"/proc/{pid}/task/{pid}/wchan").read_text() in ("0", ""):
+        if time.monotonic() > deadline:
+            raise AssertionError("the program never came to a wait")
+        time.sleep(0.01)
 
 
 class ServerTest(unittest.TestCase):
@@ -249,10 +270,12 @@ class OpenJobTest(unittest.TestCase):
         self.cups.wait_for_document(HEADER + FIRST_RANGE)
         self.cups.freeze()
         program.stdin.write(b"0\n")
-        program.stdin.close()
-        time.sleep(1)  # the closing step now waits for the service's answer
+        program.stdin.flush()
+        # The last reply taken, the closing step waits for the service's answer.
+        wait_until_read(program.stdin)
+        wait_until_waiting(program.pid)
         program.send_signal(signal.SIGTERM)
-        self.assertEqual(program.wait(timeout=5), 128 + signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=RUN_TIMEOUT), 128 + signal.SIGTERM)
 
 
 class NoServerTest(unittest.TestCase):
