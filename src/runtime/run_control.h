@@ -40,7 +40,8 @@ class RunControl {
   void checkTermination() const;
   // On a thread beside the dialogue's, inside a catch block: the exception being handled
   // ends the run at the dialogue's next look (checkTermination), with error 7 for memory, a
-  // run-time error's own code, or 51; its waits are woken for it. Allocates nothing.
+  // run-time error's own code, or 51. Wakes no wait (a thread that holds one up wakes it
+  // itself); allocates nothing.
   void recordThreadFailure() const noexcept;
   // The error code of the failure that another thread recorded, 0 for none.
   int threadFailure() const { return signals_.threadFailure(); }

@@ -95,8 +95,7 @@ class SignalArrivals {
     wake();
   }
   bool take(std::uint32_t bit) noexcept { return (word_.fetch_and(~bit) & bit) != 0; }
-  // Sets the eight-bit field at `shift` to `signal` (a signal's number or an error code)
-  // unless one is there already.
+  // Sets the signal field at `shift` to `signal` unless one is there already.
   void keepFirstSignal(int signal, int shift) noexcept;
   void wake() noexcept;
 
