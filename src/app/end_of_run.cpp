@@ -1,7 +1,5 @@
 #include "app/end_of_run.h"
 
-#include <cerrno>
-
 #include "app/error_line.h"
 #include "dialogue/locations.h"
 #include "format/free_format.h"
@@ -60,12 +58,8 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   RunOutcome outcome{exitStatusOf(ending, services.control), {}};
   if (ending.kind == RunEnding::Kind::Error) {
     const RunErrorPlace place{ending.code, ending.location.value_or(0)};
-    regardless([&] {
-      outcome.errorLine =
-          ending.systemText.empty()
-              ? standardErrorLine(ending.subject, ending.systemError, place)
-              : standardErrorLine(ending.subject, std::string_view(ending.systemText), place);
-    });
+    regardless(
+        [&] { outcome.errorLine = standardErrorLine(ending.subject, ending.systemText, place); });
     regardless([&] { services.tones.waitForTones(); });
     regardless([&] {
       const std::string shown = errorReportText(place.code, place.location);
@@ -82,7 +76,7 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   if (const int failed = services.control.threadFailure(); failed != 0 && outcome.exitStatus == 0) {
     const RunErrorPlace place{static_cast<std::uint16_t>(failed), location::kClosingTone};
     outcome.exitStatus = failed;
-    outcome.errorLine = standardErrorLine({}, 0, place);
+    outcome.errorLine = standardErrorLine("", "", place);
   }
   // A SIGTERM or SIGHUP that cut the wait short, or came while the run was ending well,
   // ends it as it would anywhere else: with the signal's status.
@@ -92,14 +86,14 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   }
   // A report removed during the run is lost, however the run ended: unless an error came
   // first, that is the run's status (the screen stays as the ending left it).
-  bool reportLost = false;
-  regardless([&] { reportLost = services.report.closeQuietly(ending); });
-  if (reportLost && ending.kind != RunEnding::Kind::Error) {
+  std::optional<RunEnding> lost;
+  regardless([&] { lost = services.report.closeQuietly(ending); });
+  if (lost && ending.kind != RunEnding::Kind::Error) {
     outcome.exitStatus = errorNumber(RunError::FileNotFound);
     if (!outcome.errorLine.empty()) outcome.errorLine += '\n';
     // Found when the report was closed, as a run that ended well finds it.
     outcome.errorLine += standardErrorLine(
-        services.report.diskPath(), ENOENT,
+        services.report.diskPath(), lost->systemText,
         RunErrorPlace{errorNumber(RunError::FileNotFound), location::kCloseReport});
   }
   regardless([&] { services.screen.restoreScreen(); });

@@ -1,7 +1,5 @@
 #include "app/error_line.h"
 
-#include <cstring>
-
 #include "runtime/error_codes.h"
 
 namespace toolrate {
@@ -64,11 +62,6 @@ std::string_view errorMeaning(std::uint16_t code) {
       return "path not found";
   }
   return "failure";
-}
-
-std::string standardErrorLine(std::string_view subject, int errnoValue,
-                              std::optional<RunErrorPlace> error) {
-  return standardErrorLine(subject, errnoValue != 0 ? std::strerror(errnoValue) : "", error);
 }
 
 std::string standardErrorLine(std::string_view subject, std::string_view systemText,

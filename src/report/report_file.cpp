@@ -109,18 +109,20 @@ void ReportFile::closeReport() {
   noteClosed(*closing, "");
 }
 
-bool ReportFile::closeQuietly(const RunEnding& ending) {
+std::optional<RunEnding> ReportFile::closeQuietly(const RunEnding& ending) {
   std::unique_ptr<ReportTarget> closing = std::move(target_);
-  if (!closing) return false;
+  if (!closing) return std::nullopt;
   noteClosed(*closing, cutShortBy(ending));
   try {
     closing->close(false);
   } catch (const RunEnding& failed) {
-    return failed.kind == RunEnding::Kind::Error &&
-           failed.code == errorNumber(RunError::FileNotFound);
+    if (failed.kind == RunEnding::Kind::Error &&
+        failed.code == errorNumber(RunError::FileNotFound)) {
+      return failed;
+    }
   } catch (...) {
   }
-  return false;
+  return std::nullopt;
 }
 
 void ReportFile::noteClosed(const ReportTarget& closed, std::string cutBy) {

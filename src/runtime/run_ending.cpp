@@ -23,13 +23,6 @@ void raiseRunError(RunError error, std::uint32_t location) {
   throw RunEnding::error(error, location);
 }
 
-void raiseSystemError(RunError error, int errnoValue, std::string subject) {
-  RunEnding ending = RunEnding::error(error);
-  ending.systemError = errnoValue;
-  ending.subject = std::move(subject);
-  throw ending;
-}
-
 void raiseSystemError(RunError error, std::string systemText, std::string subject) {
   RunEnding ending = RunEnding::error(error);
   ending.systemText = std::move(systemText);

@@ -18,11 +18,10 @@ struct RunEnding {
   std::uint16_t code = 0;                 // the error's number, for Kind::Error
   std::optional<std::uint32_t> location;  // failing step, for Kind::Error
   int signal = 0;                         // for Kind::Signal
-  int systemError = 0;  // the errno value behind a Kind::Error, 0 when none caused it
-  std::string subject;  // the file or device a Kind::Error is about, empty when none
-  // The system's own words for a Kind::Error that no errno value says (a print service's
-  // reason), empty when none.
+  // The system's own words for the failure behind a Kind::Error, for standard error; empty
+  // when no system call caused it.
   std::string systemText;
+  std::string subject;  // the file or device a Kind::Error is about, empty when none
 
   static RunEnding normal() { return of(Kind::Normal); }
   static RunEnding breakKey() { return of(Kind::Break); }
@@ -51,10 +50,8 @@ struct RunEnding {
 // given here or filled in by the innermost atStep() around the failing call.
 [[noreturn]] void raiseRunError(RunError error);
 [[noreturn]] void raiseRunError(RunError error, std::uint32_t location);
-// Ends the run with a run-time error that a system call's errno value caused, on the file or
-// device `subject` when it is not empty.
-[[noreturn]] void raiseSystemError(RunError error, int errnoValue, std::string subject = {});
-// The same for a cause that the system gave in words, `systemText`, not as an errno value.
+// Ends the run with a run-time error that a system call caused, in the system's words
+// `systemText`, on the file or device `subject` when it is not empty.
 [[noreturn]] void raiseSystemError(RunError error, std::string systemText,
                                    std::string subject = {});
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -83,18 +82,26 @@ TEST_F(ReportFileTest, ReopeningReplacesTheFileAndStartsAtColumnZero) {
   EXPECT_EQ(files.openFiles, 1);
 }
 
-TEST_F(ReportFileTest, RefusedCreateEndsTheRunWithItsCode) {
+TEST_F(ReportFileTest, RefusedCreateEndsTheRunWithItsCodeAndTheSystemsWords) {
+  using enum FileFault;
   struct Case {
-    int error;
+    FileFault fault;
     std::uint16_t code;
-  } cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},
-               {EISDIR, 75}, {ETXTBSY, 75}, {EROFS, 70},  {EMFILE, 67},
-               {ENFILE, 67}, {ENOMEM, 7},   {ENOSPC, 61}, {EDQUOT, 61},
-               {EIO, 57},    {EXDEV, 74},   {ELOOP, 51},  {ENAMETOOLONG, 51}};
+  } cases[] = {{NotFound, 76},     {AccessDenied, 75},  {ReadOnly, 70},
+               {TooManyFiles, 67}, {OutOfMemory, 7},    {DiskFull, 61},
+               {DeviceError, 57},  {NotSameDevice, 74}, {Other, 51}};
   for (const Case& c : cases) {
-    files.openError = c.error;
-    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code) << "errno " << c.error;
-    EXPECT_FALSE(report.isOpen()) << "errno " << c.error;
+    SCOPED_TRACE(c.code);
+    files.openFault = c.fault;
+    try {
+      report.openReport("report.txt");
+      ADD_FAILURE() << "the report was opened";
+    } catch (const RunEnding& ending) {
+      EXPECT_EQ(ending.code, c.code);
+      EXPECT_EQ(ending.systemText, RecordingFileSystem::kWords);
+      EXPECT_EQ(ending.subject, "REPORT.TXT");
+    }
+    EXPECT_FALSE(report.isOpen());
   }
 }
 
@@ -107,7 +114,7 @@ TEST_F(ReportFileTest, FileIsEmptiedOnlyOnceItsLockIsHeld) {
 
 TEST_F(ReportFileTest, ReportThatAnotherRunHoldsIsError55AndLeftAsItWas) {
   files.contents = "the other run's rows";
-  files.lockError = EWOULDBLOCK;
+  files.lockFault = FileFault::Locked;
   EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), 55);
   EXPECT_EQ(files.calls, (Writes{"open REPORT.TXT", "lock", "close"}));
   EXPECT_EQ(files.contents, "the other run's rows");
@@ -116,16 +123,17 @@ TEST_F(ReportFileTest, ReportThatAnotherRunHoldsIsError55AndLeftAsItWas) {
 }
 
 TEST_F(ReportFileTest, RefusedLockOrTruncateEndsTheRunWithItsCode) {
+  using enum FileFault;
   struct Case {
-    int lockError;
-    int truncateError;
+    FileFault lockFault;
+    FileFault truncateFault;
     std::uint16_t code;
-  } cases[] = {{ENOLCK, 0, 51}, {0, EIO, 57}, {0, EPERM, 75}, {0, EFBIG, 61}};
+  } cases[] = {
+      {Other, None, 51}, {None, DeviceError, 57}, {None, AccessDenied, 75}, {None, DiskFull, 61}};
   for (const Case& c : cases) {
-    files.lockError = c.lockError;
-    files.truncateError = c.truncateError;
-    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code)
-        << "lock errno " << c.lockError << ", truncate errno " << c.truncateError;
+    files.lockFault = c.lockFault;
+    files.truncateFault = c.truncateFault;
+    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code);
     EXPECT_EQ(files.openFiles, 0) << "the descriptor is closed again";
   }
 }
@@ -142,9 +150,11 @@ TEST_F(ReportFileTest, ReportRemovedWhileWrittenIsError53AtClose) {
 TEST_F(ReportFileTest, RemovedReportAtTheEndOfARunIsClosedQuietlyButSaysSo) {
   report.openReport("report.txt");
   files.links = 0;
-  bool lost = false;
+  std::optional<RunEnding> lost;
   EXPECT_EQ(runErrorOf([&] { lost = report.closeQuietly(RunEnding::breakKey()); }), std::nullopt);
-  EXPECT_TRUE(lost);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->code, 53);
+  EXPECT_EQ(lost->systemText, "no such file") << "the system's words for a file not found";
   EXPECT_EQ(files.closes, 1);
 }
 
@@ -162,23 +172,23 @@ TEST_F(ReportFileTest, ClosingLineSaysWhatBecameOfTheReport) {
     const char* name;
     const char* typed;
     std::optional<RunEnding> cutBy;  // none: the closing screen closes it
-    int closeError;
+    FileFault closeFault;
     const char* line;
   } cases[] = {
-      {"whole file", "r.txt", {}, 0, "report written to /w/R.TXT"},
-      {"error", "r.txt", RunEnding::error(RunError::DiskFull), 0,
+      {"whole file", "r.txt", {}, FileFault::None, "report written to /w/R.TXT"},
+      {"error", "r.txt", RunEnding::error(RunError::DiskFull), FileFault::None,
        "report in /w/R.TXT cut short by error 61"},
-      {"break", "r.txt", RunEnding::breakKey(), 0, "report in /w/R.TXT cut short by a break"},
-      {"signal", "r.txt", RunEnding::terminated(SIGTERM), 0,
+      {"break", "r.txt", RunEnding::breakKey(), FileFault::None, "report in /w/R.TXT cut short by a break"},
+      {"signal", "r.txt", RunEnding::terminated(SIGTERM), FileFault::None,
        "report in /w/R.TXT cut short by signal 15"},
-      {"input ended", "r.txt", RunEnding::endOfInput(), 0,
+      {"input ended", "r.txt", RunEnding::endOfInput(), FileFault::None,
        "report in /w/R.TXT cut short by the end of input"},
-      {"failed close", "r.txt", {}, EIO, "report in /w/R.TXT cut short by error 57"},
-      {"whole print job", "lpt1:", {}, 0, "LPT1: request id is OFFICE-3"},
-      {"print job cut short", "LPT2:X", RunEnding::breakKey(), 0,
+      {"failed close", "r.txt", {}, FileFault::DeviceError, "report in /w/R.TXT cut short by error 57"},
+      {"whole print job", "lpt1:", {}, FileFault::None, "LPT1: request id is OFFICE-3"},
+      {"print job cut short", "LPT2:X", RunEnding::breakKey(), FileFault::None,
        "LPT2: request id is OFFICE-3 (cut short by a break)"},
-      {"screen", "SCRN:", {}, 0, ""},
-      {"nowhere", "NULL:", {}, 0, ""},
+      {"screen", "SCRN:", {}, FileFault::None, ""},
+      {"nowhere", "NULL:", {}, FileFault::None, ""},
   };
   ReportDevices devices = withScreenTarget(systemReportDevicesWith(files), screen);
   devices.startPrintJob = [](int, const RunControl&) { return std::make_unique<AcceptingJob>(); };
@@ -187,22 +197,22 @@ TEST_F(ReportFileTest, ClosingLineSaysWhatBecameOfTheReport) {
     ReportFile channel(control, devices);
     channel.openReport(c.typed);
     channel.writeText("row");
-    files.closeError = c.closeError;
+    files.closeFault = c.closeFault;
     if (c.cutBy) {
       channel.closeQuietly(*c.cutBy);
     } else {
       runErrorOf([&] { channel.closeReport(); });
     }
-    files.closeError = 0;
+    files.closeFault = FileFault::None;
     EXPECT_EQ(channel.closingLine("/w/R.TXT"), c.line);
   }
 }
 
 TEST_F(ReportFileTest, ClosingLineIsEmptyForAReportNeverOpenedOrStillOpen) {
-  files.openError = ENOENT;
+  files.openFault = FileFault::NotFound;
   runErrorOf([&] { report.openReport("missing/r.txt"); });
   EXPECT_EQ(report.closingLine("/w/R.TXT"), "");
-  files.openError = 0;
+  files.openFault = FileFault::None;
   report.openReport("r.txt");
   EXPECT_EQ(report.closingLine("/w/R.TXT"), "");
 }
@@ -231,7 +241,7 @@ TEST_F(ReportFileTest, ADeviceNameIsUsedAsTyped) {
 // A write that a signal cut short (a FIFO whose reader stopped) ends the run for that signal.
 TEST_F(ReportFileTest, AWriteCutShortByAnEndingSignalEndsTheRunForIt) {
   report.openReport("report.txt");
-  files.writeError = EINTR;
+  files.writeFault = FileFault::Interrupted;
   signals.recordTermination(SIGTERM);
   bool terminated = false;
   try {
@@ -245,7 +255,7 @@ TEST_F(ReportFileTest, AWriteCutShortByAnEndingSignalEndsTheRunForIt) {
 
 TEST_F(ReportFileTest, LinkCountThatCannotBeReadEndsTheRunWithItsCode) {
   report.openReport("report.txt");
-  files.statError = EIO;
+  files.statFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
   EXPECT_EQ(files.closes, 1);
 }
@@ -265,22 +275,23 @@ TEST_F(ReportFileTest, ShortWriteIsError61AndKeepsWhatFitted) {
 
 TEST_F(ReportFileTest, RefusedWriteEndsTheRunWithItsCode) {
   struct Case {
-    int error;
+    FileFault fault;
     std::uint16_t code;
-  } cases[] = {{ENOSPC, 61}, {EFBIG, 61}, {EIO, 57}, {EBADF, 51}};
+  } cases[] = {{FileFault::DiskFull, 61}, {FileFault::DeviceError, 57}, {FileFault::Other, 51}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
     report.openReport("refused");
-    files.writeError = c.error;
-    EXPECT_EQ(runErrorOf([&] { report.writeText("row"); }), c.code) << "errno " << c.error;
-    EXPECT_EQ(runErrorOf([&] { report.nextZone(); }), c.code) << "errno " << c.error;
-    EXPECT_EQ(runErrorOf([&] { report.endLine(); }), c.code) << "errno " << c.error;
-    files.writeError = 0;
+    files.writeFault = c.fault;
+    EXPECT_EQ(runErrorOf([&] { report.writeText("row"); }), c.code);
+    EXPECT_EQ(runErrorOf([&] { report.nextZone(); }), c.code);
+    EXPECT_EQ(runErrorOf([&] { report.endLine(); }), c.code);
+    files.writeFault = FileFault::None;
   }
 }
 
 TEST_F(ReportFileTest, FailedCloseEndsTheRunButTheChannelIsClosed) {
   report.openReport("closing");
-  files.closeError = EIO;
+  files.closeFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
   EXPECT_FALSE(report.isOpen());
   report.closeQuietly(RunEnding::breakKey());  // the end of that run: nothing is closed twice
@@ -289,7 +300,7 @@ TEST_F(ReportFileTest, FailedCloseEndsTheRunButTheChannelIsClosed) {
 
 TEST_F(ReportFileTest, CloseAtTheEndOfARunIgnoresAFailure) {
   report.openReport("closing");
-  files.closeError = EIO;
+  files.closeFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeQuietly(RunEnding::breakKey()); }), std::nullopt);
   EXPECT_FALSE(report.isOpen());
   EXPECT_EQ(files.closes, 1);
