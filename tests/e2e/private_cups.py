@@ -1,8 +1,8 @@
 """A print server of the test's own: cupsd in a temporary directory, listening only on a
 socket there, with queues whose jobs a small backend writes to files that the test reads:
 raw ones by default, or ones with a PostScript printer's driver (a PPD), whose jobs go
-through the machine's own filters first. The machine's own printing is never touched; CUPS_SERVER from `env` points a program
-at this server alone.
+through the machine's own filters first. The machine's own printing is never touched (its
+printcap included); CUPS_SERVER from `env` points a program at this server alone.
 
     with PrivateCups({"LPT2": {}, "OFFICE": {"default": True}}) as cups:
         subprocess.run([...], env=cups.env)
@@ -197,7 +197,7 @@ class PrivateCups:
             f"ServerRoot {root}/etc\nServerBin {root}/bin\nRequestRoot {root}/spool\n"
             f"TempDir {root}/tmp\nCacheDir {root}/cache\nStateDir {root}/state\n"
             f"ErrorLog {root}/log/error_log\nAccessLog {root}/log/access_log\n"
-            f"PageLog {root}/log/page_log\n")
+            f"PageLog {root}/log/page_log\nPrintcap {root}/printcap\n")
         (root / "etc/cupsd.conf").write_text(
             f"Listen {self.socket}\nLogLevel info\nBrowsing No\nWebInterface No\n"
             "DefaultAuthType None\n"
