@@ -74,13 +74,13 @@ class TerminalFrontEnd final : public FrontEnd {
   void present(const TextScreen& screen) override {
     if (lineMode_) return lineMode_->present(screen);
     screen_ = &screen;
-    if (pacing_.changed(UpdatePacing::Clock::now())) bringUpToDate();
+    if (pacing_.changed(&UpdatePacing::Clock::now)) bringUpToDate();
     control().checkTermination();
   }
 
   void working(const TextScreen& screen) override {
     if (lineMode_) return lineMode_->working(screen);
-    if (pacing_.due(UpdatePacing::Clock::now())) bringUpToDate();
+    if (pacing_.due(&UpdatePacing::Clock::now)) bringUpToDate();
   }
 
   void bringUpToDate() override {

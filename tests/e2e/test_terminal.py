@@ -287,7 +287,7 @@ class SignalTest(TerminalTestCase):
                 self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
 
     def test_an_end_during_a_report_on_the_screen_restores_the_terminal(self):
-        # A range to 100000 inches writes three million rows on the screen: still running
+        # A range to 500000 inches writes sixteen million rows on the screen: still running
         # when the signal comes.
         table_row = re.compile(r"^ +\d+\.\d{3} +\d+ +\d+\.\d$")
         cases = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
@@ -295,7 +295,7 @@ class SignalTest(TerminalTestCase):
         for name, signum in cases:
             with self.subTest(name):
                 term = self.at_first_question()
-                answer(term, ["0", "1", "4140 STEEL DRILL", "SCRN:", "80", "100000", "0.002"])
+                answer(term, ["0", "1", "4140 STEEL DRILL", "SCRN:", "80", "500000", "0.002"])
                 first = term.wait_for(lambda rows: table_row.match(rows[23]), "table rows")
                 # Shown as it runs, a frame at a time, not only when the run next waits.
                 term.wait_for(lambda rows: table_row.match(rows[23]) and rows != first,
