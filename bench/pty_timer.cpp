@@ -30,6 +30,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,7 +102,8 @@ std::vector<std::string> environment() {
 // A program on a fresh pseudo-terminal, which is its controlling terminal.
 class PtyRun {
  public:
-  PtyRun(const Program& program, const std::vector<std::string>& variables) {
+  PtyRun(const Program& program, const std::vector<std::string>& variables)
+      : name_(program.command.front()) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("no pty");
     const winsize size{kRows, kColumns, 0, 0};
@@ -164,8 +166,8 @@ class PtyRun {
     }
   }
 
-  // SIGTERM, then the terminal drained until the program has let it go, and the program waited
-  // for.
+  // SIGTERM, then the terminal drained until the program has let it go (at most ten
+  // seconds), and the program waited for.
   void stop() {
     if (pid_ <= 0) return;
     kill(-pid_, SIGTERM);  // its group: a tracer and the traced alike
@@ -173,7 +175,15 @@ class PtyRun {
     while (readSome(deadline) && Clock::now() < deadline) {
     }
     int status = 0;
-    waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      // Still there ten seconds after SIGTERM: a fault of the program, said and not waited on.
+      std::fprintf(stderr, "pty_timer: %s outlived SIGTERM by ten seconds\n", name_.c_str());
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
     close(master_);
     pid_ = 0;
   }
@@ -204,6 +214,7 @@ class PtyRun {
     return Clock::now();
   }
 
+  std::string name_;
   int master_ = -1;
   pid_t pid_ = 0;
   Clock::time_point started_;
