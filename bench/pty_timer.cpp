@@ -251,7 +251,7 @@ Settings parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--") {
-      if (inProgram) settings.programs.push_back(std::move(pending));
+      if (inProgram && !pending.command.empty()) settings.programs.push_back(std::move(pending));
       pending = Program{};
       inProgram = true;
       continue;
