@@ -22,7 +22,7 @@ std::string skipReason(const testing::TestResult& result) {
 }
 
 class SkipRecorder : public testing::EmptyTestEventListener {
-public:
+ public:
   explicit SkipRecorder(const char* path) : path_(path) {}
 
   void OnTestEnd(const testing::TestInfo& test) override {
@@ -36,7 +36,7 @@ public:
     }
   }
 
-private:
+ private:
   std::string path_;
 };
 
