@@ -40,7 +40,7 @@ class SkipRecorder : public testing::EmptyTestEventListener {
   std::string path_;
 };
 
-[[maybe_unused]] const bool skipRecorderInstalled = [] {
+[[maybe_unused]] const bool kSkipRecorderInstalled = [] {
   const char* path = std::getenv("TOOLRATE_SKIP_LOG");
   if (path == nullptr || *path == '\0') return false;
   testing::UnitTest::GetInstance()->listeners().Append(new SkipRecorder(path));
