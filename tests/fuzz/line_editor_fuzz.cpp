@@ -108,17 +108,16 @@ void checkScreen(const TextScreen& screen, const Model& model, const std::string
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   std::string bytes;
-  const std::vector<DecodedKey> keys = decodeInPieces(input, bytes);
+  const std::vector<DecodedKey> decoded = decodeInPieces(input, bytes);
 
   SignalArrivals signals;
-
   RunControl control{signals};
   testing::ScriptedKeys script(control);
-  for (const DecodedKey& key : keys)
+  for (const DecodedKey& key : decoded)
     key.isBreak ? script.press(testing::kBreakKey) : script.press(key.code);
   script.press(kEnter);  // every reply ends
 
-  const Model model = modelOf(keys);
+  const Model model = modelOf(decoded);
   testing::BlankDisplay display;
   RunKeys keys(script, display, control);
   TextScreen screen(display);
