@@ -34,7 +34,9 @@ constexpr ErrnoRow kRows[] = {
     {ENFILE,   TooManyFiles,   TooManyFiles,   DeviceUnavailable},
     {ENOMEM,   OutOfMemory,    OutOfMemory,    DeviceUnavailable},
     {ENOSPC,   DiskFull,       DiskFull,       DeviceUnavailable},
+#ifdef EDQUOT  // not in every C library (mingw-w64's lacks it)
     {EDQUOT,   DiskFull,       DiskFull,       DeviceUnavailable},  // the user's share of the disk
+#endif
     {EFBIG,    DiskFull,       DiskFull,       DeviceUnavailable},  // the file-size limit
     {EIO,      DeviceFault,    DeviceFault,    DeviceUnavailable},
     {EXDEV,    NotSameDevice,  NotSameDevice,  DeviceUnavailable},
