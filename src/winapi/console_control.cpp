@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 namespace toolrate {
 namespace {
@@ -40,6 +41,20 @@ BOOL WINAPI onControlEvent(DWORD event) {
   }
 }
 
+// The break key pressed by another program of this session (a test, a remote keyboard), for
+// consoles that cannot generate the console's own event: the event named after this process.
+void CALLBACK onBreakPressed(void*, BOOLEAN) { processArrivals().recordBreak(); }
+
+void listenForBreakPresses() {
+  const std::wstring name = L"Local\\toolrate-break-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE pressed = CreateEventW(nullptr, FALSE, FALSE, name.c_str());
+  HANDLE wait = nullptr;
+  if (pressed != nullptr) {
+    RegisterWaitForSingleObject(&wait, pressed, onBreakPressed, nullptr, INFINITE,
+                                WT_EXECUTEDEFAULT);
+  }
+}
+
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
   if (void (*restore)() = crashRestore.exchange(nullptr)) restore();
   return EXCEPTION_CONTINUE_SEARCH;
@@ -55,6 +70,7 @@ SignalArrivals& processArrivals() {
 void installControlHandler() {
   SetConsoleCtrlHandler(onControlEvent, TRUE);
   SetUnhandledExceptionFilter(onCrash);
+  listenForBreakPresses();
 }
 
 void setCrashRestore(void (*restore)()) { crashRestore = restore; }

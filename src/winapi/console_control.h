@@ -2,7 +2,9 @@
 // closing the window, logging off and shutting down end the run as SIGHUP does on Linux
 // (the report closed, the console put back, status 129); a Ctrl+C that the console still
 // reports as an event (a terminal under wine does) becomes the character 3 that it is on
-// the PC. A crash puts the console back before the process dies.
+// the PC. Another program of the session may press Ctrl+Break too, through the event named
+// Local\toolrate-break-PID, where the console cannot generate its own (wine's). A crash puts
+// the console back before the process dies.
 //
 // The handlers reach the process's one record of arrivals (processArrivals()) and, while the
 // console is taken over, one crash restore: lock-free atomics kept here, since a handler is
