@@ -1,7 +1,10 @@
 # Fails when a file of one folder of src/ includes what src/layers.txt does not let that folder
 # include: a project header of a folder it does not name, a project header by a path that is
 # not "folder/name.h", or, in a core folder, a header that is neither the C++ standard
-# library's nor named for that folder. Run by the build before the folder's library compiles:
+# library's nor named for that folder. An include that cannot be read here as a literal
+# "name" or <name> (a computed one, `#include MACRO`, whose header only the preprocessor
+# knows) fails in every folder, since nothing it includes could be checked. Run by the build
+# before the folder's library compiles:
 # cmake -DLAYER=<the folder's settings> -DSTAMP=<file touched on success> -P this.
 #
 # Each failure is one line "file:line: ..." so that editors and terminals can jump to it.
@@ -22,7 +25,10 @@ set(standard_headers
   version)
 
 include("${LAYER}")
-set(include_directive "^[ \t]*#[ \t]*include[ \t]*")
+# The directives that include: #include, #include_next and #import, # written as the digraph
+# %: too. What follows a literal name may be only a comment.
+set(include_directive "^[ \t]*(#|%:)[ \t]*(include_next|include|import)")
+set(literal_end "[ \t]*(//.*|/\\*.*)?$")
 set(failures "")
 foreach(file IN LISTS FILES)
   file(READ "${file}" text)
@@ -34,15 +40,18 @@ foreach(file IN LISTS FILES)
     math(EXPR number "${number} + 1")
     string(STRIP "${line}" line)
     set(where "${file}:${number}: ${line}:")
-    if(line MATCHES "${include_directive}<([^>]*)>")
-      set(header "${CMAKE_MATCH_1}")
+    if(NOT line MATCHES "${include_directive}")
+      continue()
+    endif()
+    if(line MATCHES "${include_directive}[ \t]*<([^>]*)>${literal_end}")
+      set(header "${CMAKE_MATCH_3}")
       if(KIND STREQUAL "core" AND NOT header IN_LIST standard_headers
          AND NOT header IN_LIST HEADERS)
         string(APPEND failures "${where} ${FOLDER}/ may include only the C++ standard headers"
           " and those ${TABLE} names for it\n")
       endif()
-    elseif(line MATCHES "${include_directive}\"([^\"]*)\"")
-      set(header "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "${include_directive}[ \t]*\"([^\"]*)\"${literal_end}")
+      set(header "${CMAKE_MATCH_3}")
       if(NOT header MATCHES "^([a-z_]+)/[^/.][^/]*$")
         string(APPEND failures "${where} include a header of src/ as \"folder/name.h\"\n")
       elseif(NOT CMAKE_MATCH_1 IN_LIST FOLDERS)
@@ -51,6 +60,9 @@ foreach(file IN LISTS FILES)
         string(APPEND failures "${where} ${FOLDER}/ may not include ${CMAKE_MATCH_1}/"
           " (${TABLE})\n")
       endif()
+    else()
+      string(APPEND failures "${where} an include must name its header as \"folder/name.h\" or"
+        " <name>, so that ${TABLE} can be checked against it\n")
     endif()
   endforeach()
 endforeach()

@@ -1,10 +1,12 @@
-// toolrate: the speed-and-feed calculator. Answers --help and --version, picks the full-screen
-// or a line-mode front end, runs the dialogue once and turns the way the run ended into the
-// exit status.
+// toolrate: the speed-and-feed calculator on Linux. Answers --help and --version, opens the
+// face that launch/ chooses, runs the dialogue once through app/ and turns the way the run
+// ended into the exit status.
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,24 +14,15 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/end_of_run.h"
 #include "app/error_line.h"
-#include "app/manual_location.h"
+#include "app/whole_run.h"
 #include "devices/system_devices.h"
-#include "dialogue/dialogue.h"
-#include "dialogue/random_sequence.h"
-#include "dialogue/screen_target.h"
-#include "editor/line_input.h"
-#include "frontend/front_end.h"
-#include "frontend/sleeping_pause.h"
+#include "launch/face_choice.h"
+#include "launch/manual_location.h"
 #include "posix/signals.h"
 #include "posix/start_up.h"
-#include "report/report_file.h"
-#include "runtime/error_codes.h"
 #include "runtime/run_control.h"
-#include "screen/text_screen.h"
 #include "sound/system_tones.h"
-#include "terminal/front_end_choice.h"
 
 namespace {
 
@@ -39,7 +32,7 @@ int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
   std::fputs(answer.output.c_str(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return answer.exitStatus;
   // A usage that could not be written is no success, and says why.
-  const std::string line = toolrate::standardErrorLine("standard output", errno);
+  const std::string line = toolrate::standardErrorLine("standard output", std::strerror(errno));
   std::fprintf(stderr, "%s\n", line.c_str());
   return 1;
 }
@@ -54,6 +47,10 @@ void tellWhereTheReportWent(const std::string& diskPath) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+std::chrono::nanoseconds steadyNow() {
+  return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,33 +62,14 @@ int main(int argc, char** argv) {
   if (!answer.runDialogue) return endWithAnswer(answer);
   RunControl control(processSignalArrivals());  // acts on what the handlers record
   installSignalHandlers();
-  std::unique_ptr<FrontEnd> frontEnd = openFrontEnd(control);
-  std::unique_ptr<ToneQueue> tones =
-      openSystemTones([&bell = *frontEnd] { bell.ringBell(); }, control);
-  FrontEndWithTones face(*frontEnd, *tones);
+  const std::unique_ptr<Face> face = openFace(control);
+  const std::unique_ptr<ToneQueue> tones = openSystemTones(
+      [&face = *face] { face.ringBell(); }, [&face = *face] { face.bringUpToDate(); }, control);
 
-  TextScreen screen(face);
-  LineInput input(screen, *frontEnd);
-  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
-  RandomSequence random;
-  std::unique_ptr<Pauser> pauser = makeSleepingPauser(*frontEnd);
-  DialogueServices services{screen, input, report, face, random, *pauser, control};
-
-  const RunOutcome outcome = runProgram(services);
-  frontEnd->restoreTerminal();
-  if (const std::string notice = frontEnd->closingNotice(); !notice.empty()) {
-    std::fprintf(stderr, "%s\n", notice.c_str());
-  }
-  if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
-  // A report that was removed is nowhere to be found; the line before said so.
-  if (outcome.exitStatus != errorNumber(RunError::FileNotFound)) {
-    tellWhereTheReportWent(report.diskPath());
-  }
-  // The transcript is lost, not the report: the run went on, and says so now.
-  if (const int lost = frontEnd->transcriptError()) {
-    const std::string line = standardErrorLine("standard output", lost);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return outcome.exitStatus == 0 ? 1 : outcome.exitStatus;
-  }
-  return outcome.exitStatus;
+  const RunResult result =
+      runWhole({*face, *face, *tones, systemReportDevices(), steadyNow, control});
+  for (const std::string& line : result.closingLines) std::fprintf(stderr, "%s\n", line.c_str());
+  tellWhereTheReportWent(result.reportPath);
+  if (!result.transcriptLine.empty()) std::fprintf(stderr, "%s\n", result.transcriptLine.c_str());
+  return result.exitStatus;
 }

@@ -1,29 +1,23 @@
 // toolrate for the Windows console: answers --help and --version, picks the console's face or
-// the plain line mode when standard input is no console, runs the dialogue once and turns the
-// way the run ended into the exit status.
+// the plain line mode when standard input is no console, runs the dialogue once through app/
+// and turns the way the run ended into the exit status.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/end_of_run.h"
-#include "dialogue/dialogue.h"
-#include "dialogue/random_sequence.h"
-#include "dialogue/screen_target.h"
-#include "editor/line_input.h"
-#include "frontend/sleeping_pause.h"
-#include "report/report_file.h"
+#include "app/whole_run.h"
+#include "frontend/face.h"
 #include "runtime/run_control.h"
-#include "screen/text_screen.h"
 #include "winapi/beep_tones.h"
 #include "winapi/console_control.h"
 #include "winapi/console_face.h"
-#include "winapi/joined_front_end.h"
 #include "winapi/plain_face.h"
 #include "winapi/wake_event.h"
 #include "winapi/windows_devices.h"
@@ -41,66 +35,36 @@ int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
 
 // The run's face, chosen here alone: the console's own when standard input and output are
 // one, else the plain line mode.
-struct Face {
-  std::unique_ptr<toolrate::Display> displayOwner;
-  toolrate::Display* display = nullptr;
-  toolrate::Keyboard* keyboard = nullptr;
-};
+std::unique_ptr<toolrate::Face> openFace(const toolrate::WakeEvent& waker) {
+  if (std::unique_ptr<toolrate::Face> console = toolrate::openConsoleFace(waker)) return console;
+  return toolrate::openPlainFace(waker);
+}
 
-Face openFace(const toolrate::WakeEvent& waker) {
-  Face face;
-  if (auto console = toolrate::openConsoleFace(waker)) {
-    face.display = console.get();
-    face.keyboard = console.get();
-    face.displayOwner = std::move(console);
-  } else {
-    auto plain = toolrate::openPlainFace(waker);
-    face.display = plain.get();
-    face.keyboard = plain.get();
-    face.displayOwner = std::move(plain);
-  }
-  return face;
+std::chrono::nanoseconds steadyNow() {
+  return std::chrono::steady_clock::now().time_since_epoch();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace toolrate;
-  // Bytes as they are: the transcript's line ends are LF, as on Linux.
+  // Bytes as they are: the transcript's lines end in LF, as on Linux.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const CommandLineAnswer answer =
-      answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand);
+  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand);
   if (!answer.runDialogue) return endWithAnswer(answer);
 
   WakeEvent waker;
-  SignalArrivals& arrivals = processArrivals();
-  arrivals.wakeThrough(-1, static_cast<int>(reinterpret_cast<std::intptr_t>(waker.handle())));
-  RunControl control(arrivals);
+  processArrivals().wakeThrough(&waker);
+  RunControl control(processArrivals());  // acts on what the control events record
   installControlHandler();
-  Face face = openFace(waker);
-  JoinedFrontEnd frontEnd(*face.display, *face.keyboard, control);
-  std::unique_ptr<ToneQueue> tones = openWindowsTones(control);
-  FrontEndWithTones faceWithTones(frontEnd, *tones);
-
-  TextScreen screen(faceWithTones);
-  LineInput input(screen, frontEnd);
-  ReportFile report(control, withScreenTarget(windowsReportDevices(), screen));
-  RandomSequence random;
-  std::unique_ptr<Pauser> pauser = makeSleepingPauser(frontEnd);
-  DialogueServices services{screen, input, report, faceWithTones, random, *pauser, control};
-
-  const RunOutcome outcome = runProgram(services);
-  face.display->putBack();
-  if (const std::string notice = face.display->closingNotice(); !notice.empty()) {
-    std::fprintf(stderr, "%s\n", notice.c_str());
-  }
-  if (!outcome.errorLine.empty()) std::fprintf(stderr, "%s\n", outcome.errorLine.c_str());
-  // The transcript is lost, not the report: the run went on, and says so now.
-  if (const std::string lost = face.display->transcriptError(); !lost.empty()) {
-    std::fprintf(stderr, "toolrate: standard output: %s\n", lost.c_str());
-    return outcome.exitStatus == 0 ? 1 : outcome.exitStatus;
-  }
-  return outcome.exitStatus;
+  const std::unique_ptr<Face> face = openFace(waker);
+  const std::unique_ptr<ToneQueue> tones =
+      openWindowsTones([&face = *face] { face.bringUpToDate(); }, control);
+  const RunResult result =
+      runWhole({*face, *face, *tones, windowsReportDevices(), steadyNow, control});
+  for (const std::string& line : result.closingLines) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!result.transcriptLine.empty()) std::fprintf(stderr, "%s\n", result.transcriptLine.c_str());
+  return result.exitStatus;
 }

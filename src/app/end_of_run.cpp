@@ -1,7 +1,5 @@
 #include "app/end_of_run.h"
 
-#include <cerrno>
-
 #include "app/error_line.h"
 #include "dialogue/locations.h"
 #include "format/free_format.h"
@@ -61,7 +59,7 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   if (ending.kind == RunEnding::Kind::Error) {
     const RunErrorPlace place{ending.code, ending.location.value_or(0)};
     regardless(
-        [&] { outcome.errorLine = standardErrorLine(ending.subject, ending.systemError, place); });
+        [&] { outcome.errorLine = standardErrorLine(ending.subject, ending.systemText, place); });
     regardless([&] { services.tones.waitForTones(); });
     regardless([&] {
       const std::string shown = errorReportText(place.code, place.location);
@@ -81,14 +79,14 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   }
   // A report removed during the run is lost, however the run ended: unless an error came
   // first, that is the run's status (the screen stays as the ending left it).
-  bool reportLost = false;
-  regardless([&] { reportLost = services.report.closeQuietly(); });
-  if (reportLost && ending.kind != RunEnding::Kind::Error) {
+  std::optional<RunEnding> lost;
+  regardless([&] { lost = services.report.closeQuietly(); });
+  if (lost && ending.kind != RunEnding::Kind::Error) {
     outcome.exitStatus = errorNumber(RunError::FileNotFound);
     if (!outcome.errorLine.empty()) outcome.errorLine += '\n';
     // Found when the report was closed, as a run that ended well finds it.
     outcome.errorLine += standardErrorLine(
-        services.report.diskPath(), ENOENT,
+        services.report.diskPath(), lost->systemText,
         RunErrorPlace{errorNumber(RunError::FileNotFound), location::kCloseReport});
   }
   regardless([&] { services.screen.restoreScreen(); });

@@ -1,7 +1,5 @@
 #include "app/error_line.h"
 
-#include <cstring>
-
 #include "runtime/error_codes.h"
 
 namespace toolrate {
@@ -66,12 +64,12 @@ std::string_view errorMeaning(std::uint16_t code) {
   return "failure";
 }
 
-std::string standardErrorLine(std::string_view subject, int errnoValue,
+std::string standardErrorLine(std::string_view subject, std::string_view systemText,
                               std::optional<RunErrorPlace> error) {
   std::string line = "toolrate: ";
   if (!subject.empty()) line += printable(subject) + ": ";
-  if (errnoValue != 0) {
-    line += std::strerror(errnoValue);
+  if (!systemText.empty()) {
+    line += systemText;
   } else {
     line += error ? errorMeaning(error->code) : "failure";
   }

@@ -19,10 +19,10 @@ struct RunErrorPlace {
 };
 
 // "toolrate: ", then `subject` and ": " unless it is empty (the file or device the failure is
-// about), then the system's text for `errnoValue` when it is not 0, else the meaning of the
-// error's code, then " (error N at L)" for a run-time error. No newline, no trailing blank;
-// control characters of the subject are shown as '?'.
-std::string standardErrorLine(std::string_view subject, int errnoValue,
+// about), then `systemText` (the system's own words for the failure) unless it is empty, else
+// the meaning of the error's code, then " (error N at L)" for a run-time error. No newline,
+// no trailing blank; control characters of the subject are shown as '?'.
+std::string standardErrorLine(std::string_view subject, std::string_view systemText,
                               std::optional<RunErrorPlace> error = {});
 
 // What a run-time error's code means, in a few words: "overflow", "disk full".

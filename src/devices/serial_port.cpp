@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "report/errno_errors.h"
+#include <cstring>
+
+#include "devices/errno_faults.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -101,7 +103,7 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path,
                                              const SerialSettings& settings,
                                              const RunControl& control) {
   FdGuard guard{::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)};
-  if (guard.fd < 0) raiseErrnoError(FailedCall::SerialOpen, errno, path);
+  if (guard.fd < 0) raiseSystemError(serialOpenError(errno), std::strerror(errno), path);
   termios tio{};
   // A device without terminal attributes is not a serial line.
   if (tcgetattr(guard.fd, &tio) != 0) raiseRunError(RunError::DeviceUnavailable);

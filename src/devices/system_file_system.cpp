@@ -6,20 +6,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "devices/errno_faults.h"
 #include "devices/system_devices.h"
 
 namespace toolrate {
 namespace {
 
-// Retries a call that a signal cut short before it did anything; -errno for a refusal.
+int descriptorOf(FileHandle file) {
+  return static_cast<int>(file);
+}
+
+// What a call that answered -1 left in errno.
+FileStatus failed() {
+  return fileStatusOf(errno);
+}
+
+// Retries a call that a signal cut short before it did anything; -1 with errno for a refusal.
 template <class Call>
 long retried(Call call) {
   long result;
   do {
     result = call();
   } while (result < 0 && errno == EINTR);
-  return result < 0 ? -errno : result;
+  return result;
 }
 
 class SystemFileSystem : public FileSystem {
@@ -31,51 +42,61 @@ class SystemFileSystem : public FileSystem {
            S_ISSOCK(info.st_mode);
   }
 
-  int openFile(const std::string& path) override {
+  FileStatus openFile(const std::string& path, FileHandle& file) override {
     // No O_TRUNC: the file is cut only once its lock is held. The mode is the ordinary one
     // for a user's file; the umask narrows it. Opened without waiting, since a FIFO that
     // nobody reads would hold open(2) for ever (it is ENXIO instead); the writes then wait.
     const int fd = static_cast<int>(retried([&] {
       return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     }));
-    if (fd < 0) return fd;
+    if (fd < 0) return failed();
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-      const int refusal = -errno;
+      FileStatus refusal = failed();
       ::close(fd);
       return refusal;
     }
-    return fd;
+    file = FileHandle{fd};
+    return {};
   }
 
-  int lockFile(int fd) override {
-    return static_cast<int>(retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
+  FileStatus lockFile(FileHandle file) override {
+    if (retried([&] { return ::flock(descriptorOf(file), LOCK_EX | LOCK_NB); }) == 0) return {};
+    // Held by another open file: what the report is to say is its own, not the system's.
+    if (errno == EWOULDBLOCK) return {FileFault::Locked, std::strerror(errno)};
+    return failed();
   }
 
-  int truncateFile(int fd) override {
+  FileStatus truncateFile(FileHandle file) override {
     // A FIFO or a device has no length to cut, and open(2) with O_TRUNC leaves them alone
     // too: only a regular file is truncated.
     struct stat info {};
-    if (::fstat(fd, &info) < 0) return -errno;
-    if (!S_ISREG(info.st_mode)) return 0;
-    return static_cast<int>(retried([&] { return ::ftruncate(fd, 0); }));
+    if (::fstat(descriptorOf(file), &info) < 0) return failed();
+    if (!S_ISREG(info.st_mode)) return {};
+    if (retried([&] { return ::ftruncate(descriptorOf(file), 0); }) < 0) return failed();
+    return {};
   }
 
-  long writeFile(int fd, std::string_view bytes) override {
-    // Not retried: a signal that cut the write short goes back to the caller (-EINTR, or the
-    // part taken), which asks the run whether it ends. Anything taken stays taken.
-    const ssize_t taken = ::write(fd, bytes.data(), bytes.size());
-    return taken < 0 ? -errno : taken;
+  FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) override {
+    // Not retried: a signal that cut the write short goes back to the caller (Interrupted,
+    // or the part taken), which asks the run whether it ends. Anything taken stays taken.
+    const ssize_t written = ::write(descriptorOf(file), bytes.data(), bytes.size());
+    if (written < 0) return failed();
+    taken = static_cast<std::size_t>(written);
+    return {};
   }
 
-  long linkCount(int fd) override {
+  FileStatus linkCount(FileHandle file, long& links) override {
     struct stat info {};
-    return ::fstat(fd, &info) < 0 ? -errno : static_cast<long>(info.st_nlink);
+    if (::fstat(descriptorOf(file), &info) < 0) return failed();
+    links = static_cast<long>(info.st_nlink);
+    // A file that no name reaches is one that is not found, in the system's words for that.
+    return links == 0 ? fileStatusOf(ENOENT) : FileStatus{};
   }
 
-  int closeFile(int fd) override {
+  FileStatus closeFile(FileHandle file) override {
     // close(2) is not retried on EINTR: on Linux the descriptor is gone either way.
-    return ::close(fd) < 0 ? -errno : 0;
+    return ::close(descriptorOf(file)) < 0 ? failed() : FileStatus{};
   }
 };
 

@@ -11,9 +11,9 @@ namespace {
 constexpr std::string_view kEraseOne = "\x1d \x1d";
 
 // The next key, with the break test before every poll.
-std::uint8_t nextKey(KeySource& keys) {
+std::uint8_t nextKey(RunKeys& keys) {
   for (;;) {
-    testBreak(keys);
+    keys.testBreak();
     if (const auto key = keys.waitKey()) return *key;
   }
 }
@@ -42,7 +42,7 @@ void appendKey(TextScreen& screen, ReplyLine& reply, std::uint8_t key) {
 
 }  // namespace
 
-void readReplyLine(TextScreen& screen, KeySource& keys, ReplyLine& reply) {
+void readReplyLine(TextScreen& screen, RunKeys& keys, ReplyLine& reply) {
   reply.clear();
   screen.setCursorVisible(true);
   for (std::uint8_t key = nextKey(keys); key != kEnterKey; key = nextKey(keys)) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/field_readers.h"
-#include "keys/key_source.h"
+#include "frontend/run_keys.h"
 #include "screen/text_screen.h"
 
 namespace toolrate {
@@ -11,6 +11,6 @@ namespace toolrate {
 // Fills `reply` from the keys until Enter and leaves its read position at the start. The
 // cursor shows only while it waits. A pending break ends the run (throws) before any poll,
 // with nothing more written.
-void readReplyLine(TextScreen& screen, KeySource& keys, ReplyLine& reply);
+void readReplyLine(TextScreen& screen, RunKeys& keys, ReplyLine& reply);
 
 }  // namespace toolrate

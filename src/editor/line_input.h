@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "editor/field_readers.h"
-#include "keys/key_source.h"
+#include "frontend/run_keys.h"
 #include "screen/text_screen.h"
 
 namespace toolrate {
 
 class LineInput {
  public:
-  LineInput(TextScreen& screen, KeySource& keys) : screen_(screen), keys_(keys) {}
+  LineInput(TextScreen& screen, RunKeys& keys) : screen_(screen), keys_(keys) {}
 
   // The field's value rounded to float; error 6 when that would be infinite.
   float promptNumber(std::string_view prompt);
@@ -25,7 +25,7 @@ class LineInput {
   void askReply(std::string_view prompt);
 
   TextScreen& screen_;
-  KeySource& keys_;
+  RunKeys& keys_;
   ReplyLine reply_;  // the one reply buffer, emptied by each question
 };
 

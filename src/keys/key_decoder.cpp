@@ -1,7 +1,7 @@
 #include "keys/key_decoder.h"
 
 #include "charset/code_page.h"
-#include "keys/key_source.h"
+#include "keys/keyboard.h"
 
 namespace toolrate {
 namespace {

@@ -10,6 +10,11 @@
 
 namespace toolrate {
 
+// The PC key codes that the line editor acts on.
+inline constexpr std::uint8_t kBackspaceKey = 8;  // Left arrow arrives as this code too
+inline constexpr std::uint8_t kEnterKey = 13;
+inline constexpr std::uint8_t kEscapeKey = 27;
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -18,7 +23,8 @@ class Keyboard {
   // Input has ended and every key taken in has been taken.
   virtual bool inputEnded() const = 0;
   // Until input arrives, or the run's control wakes the wait (a break, a terminating signal,
-  // a resize, a continue); it may also return for no reason. Never takes a key itself.
+  // a resize, a continue); it may also return for no reason. Never takes a key itself. A
+  // wait that fails ends the run (a run-time error) rather than returning at once for ever.
   virtual void awaitInput() = 0;
   // Until `most` has passed or the run's control wakes the wait, taking no key.
   virtual void awaitRest(std::chrono::milliseconds most) = 0;

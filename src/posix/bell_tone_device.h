@@ -9,7 +9,7 @@
 
 namespace toolrate {
 
-// `ringBell` rings the terminal's bell through the front end, which keeps it out of its own
+// `ringBell` rings the terminal's bell through the display, which keeps it out of its own
 // output; it is called on the player thread.
 std::unique_ptr<ToneDevice> makeBellToneDevice(std::function<void()> ringBell);
 

@@ -4,28 +4,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "posix/signals.h"
+#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
 
-void drainWakeFd(int wakeFd) {
-  char bytes[64];
-  while (read(wakeFd, bytes, sizeof bytes) > 0) {
-  }
-}
-
-// Waits for `events` on `fd` or for a signal's wake-up through `wakeFd`, whichever comes first.
-InputWait waitFor(int fd, short events, int timeoutMs, int wakeFd) {
-  pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-  const int count = poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
-  // Interrupted by a signal; any other failure is left to the read or write that follows,
-  // which reports it, rather than waited on again.
-  if (count < 0) return errno == EINTR ? InputWait::Woken : InputWait::Ready;
+// Waits for `events` on `fd` or for a signal, whichever comes first.
+InputWait waitFor(int fd, short events, int timeoutMs) {
+  pollfd ready{fd, events, 0};
+  bool woken = false;
+  const int count = pollWakeable(&ready, fd >= 0 ? 1 : 0, timeoutMs, woken);
+  if (woken) return InputWait::Woken;
+  if (count < 0) raiseSystemError(RunError::OtherFailure, std::strerror(errno));
   if (count == 0) return InputWait::TimedOut;
-  if (wakeFd >= 0 && (fds[1].revents & POLLIN)) {
-    drainWakeFd(wakeFd);
-    return InputWait::Woken;
-  }
   return InputWait::Ready;  // ready, at its end, or failed: the next call tells which
 }
 
@@ -34,19 +28,26 @@ InputWait waitFor(int fd, short events, int timeoutMs, int wakeFd) {
 bool waitForRoom(int fd, const RunControl& control) {
   for (;;) {
     if (control.endingSignalPending()) return false;
-    if (waitFor(fd, POLLOUT, -1, control.wakeFd()) == InputWait::Ready) return true;
+    if (waitFor(fd, POLLOUT, -1) == InputWait::Ready) return true;
   }
 }
 
 }  // namespace
 
-InputWait waitForInput(int fd, int timeoutMs, int wakeFd) {
-  return waitFor(fd, POLLIN, timeoutMs, wakeFd);
+InputWait waitForInput(int fd, int timeoutMs) {
+  return waitFor(fd, POLLIN, timeoutMs);
+}
+
+InputWait waitForOutput(int fd, int timeoutMs) {
+  return waitFor(fd, POLLOUT, timeoutMs);
 }
 
 ssize_t readAvailable(int fd, char* buffer, std::size_t size) {
   pollfd ready{fd, POLLIN, 0};
-  if (poll(&ready, 1, 0) <= 0) return -1;
+  int polled = 0;
+  while ((polled = poll(&ready, 1, 0)) < 0 && errno == EINTR) {
+  }
+  if (polled <= 0) return -1;
   for (;;) {
     const ssize_t count = read(fd, buffer, size);
     if (count >= 0) return count;

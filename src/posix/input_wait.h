@@ -1,5 +1,6 @@
-// Waiting for input on a descriptor while staying wakeable by signals: the one place that
-// polls the signal handlers' self-pipe (the run's RunControl::wakeFd).
+// Waiting for input on a descriptor while staying wakeable by signals: the waits of the run's
+// faces and writes, all through pollWakeable (signals.h). A wait that fails ends the run with
+// error 51 rather than returning at once for ever.
 #pragma once
 
 #include <sys/types.h>
@@ -14,14 +15,15 @@ namespace toolrate {
 
 enum class InputWait { Ready, Woken, TimedOut };
 
-// Waits until `fd` can be read, a signal makes `wakeFd` readable (-1: nothing wakes), or
-// `timeoutMs` pass (-1: no limit). A wake-up by a signal is drained here, so the next wait
-// blocks again.
-InputWait waitForInput(int fd, int timeoutMs, int wakeFd);
+// Waits until `fd` can be read, a signal that the handlers record arrives (or arrived since
+// the last wait), or `timeoutMs` pass (-1: no limit).
+InputWait waitForInput(int fd, int timeoutMs);
+// The same for room to write on `fd`.
+InputWait waitForOutput(int fd, int timeoutMs);
 
-// A front end's rest: no descriptor, only a signal or the time.
-inline void restFor(std::chrono::milliseconds most, int wakeFd) {
-  waitForInput(-1, static_cast<int>(most.count()), wakeFd);
+// A face's rest: no descriptor, only a signal or the time.
+inline void restFor(std::chrono::milliseconds most) {
+  waitForInput(-1, static_cast<int>(most.count()));
 }
 
 // Reads what is there without waiting; 0 at the end of input (or a read error), -1 when

@@ -1,5 +1,7 @@
 #include "posix/plain_transcript.h"
 
+#include <cstring>
+
 #include "charset/code_page.h"
 #include "posix/input_wait.h"
 
@@ -13,11 +15,11 @@ std::string transcriptCodes(const TextScreen& screen, int row) {
 }
 
 void PlainTranscript::write(std::string_view codes) {
-  if (lostError_ != 0) return;
+  if (!lostError_.empty()) return;
   const std::string line = utf8Of(codes) + "\n";
   // A transcript that takes no more is given up; the run itself goes on, for the report.
   const WriteResult result = writeAll(fd_, line.data(), line.size(), control_);
-  lostError_ = result.error;
+  if (result.error != 0) lostError_ = std::strerror(result.error);
   // Cut short by a signal that ends the run: it ends here, not at some later question.
   if (!result) control_.checkInterruption();
 }

@@ -20,15 +20,15 @@ class PlainTranscript {
   PlainTranscript(int fd, const RunControl& control) : fd_(fd), control_(control) {}
 
   void write(std::string_view codes);
-  // Why the transcript was given up (an errno), 0 while it is whole. A line that an ending
-  // signal cut short is not a loss: it ends the run there (RunControl::checkInterruption),
-  // and the run says so in its status.
-  int lostError() const { return lostError_; }
+  // Why the transcript was given up, in the system's words; empty while it is whole. A line
+  // that an ending signal cut short is not a loss: it ends the run there
+  // (RunControl::checkInterruption), and the run says so in its status.
+  const std::string& lostError() const { return lostError_; }
 
  private:
   int fd_;
   const RunControl& control_;
-  int lostError_ = 0;
+  std::string lostError_;
 };
 
 }  // namespace toolrate

@@ -1,23 +1,24 @@
-// The process's signal handlers. A handler only records what arrived and wakes the key wait
-// through a self-pipe; the dialogue's thread acts on it. The one exception is a crash, where
+// The process's signal handlers. A handler only records what arrived, which marks the waits
+// woken; the dialogue's thread acts on it. The one exception is a crash, where
 // there is no later: the terminal is put back from the handler and the signal re-raised.
 #include "posix/signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <initializer_list>
 
 namespace toolrate {
 namespace {
 
 // The module's installed state, all that the handlers reach. `arrivals` is the one word they
-// write (with the wake pipe's ends, opened once and never closed); the three hooks and the
-// drawing flag are what they read: set by the terminal's side while the terminal is taken
-// over.
+// write, and `wokenSinceWait` what its records set for the next wait to see; the three hooks
+// and the drawing flag are what they read: set by the terminal's side while the terminal is
+// taken over.
 constinit SignalArrivals arrivals;
+std::atomic<bool> wokenSinceWait{false};
 std::atomic<void (*)()> crashRestore{nullptr};
 std::atomic<void (*)()> beforeStopHook{nullptr};
 std::atomic<void (*)()> afterContinueHook{nullptr};
@@ -123,17 +124,30 @@ void useCrashStack() {
   sigaltstack(&alternate, nullptr);
 }
 
-void openWakePipe() {
-  if (arrivals.wakeFd() >= 0) return;
-  int ends[2];
-  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  arrivals.wakeThrough(ends[0], ends[1]);
+// The waker of the process's arrivals: a flag that the next wait looks at with the signals
+// held, so that nothing has to be written from a handler.
+class WaitWaker : public Waker {
+ public:
+  void wake() noexcept override { wokenSinceWait.store(true); }
+};
+WaitWaker waitWaker;
+
+// The signals whose handlers record for the run: held in the threads that are not the
+// dialogue's, and outside pollWakeable's wait on the dialogue's.
+sigset_t runSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kBreakSignals) sigaddset(&set, signal);
+  for (int signal : kTerminatingSignals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
+  return set;
 }
 
 }  // namespace
 
 void installSignalHandlers() {
-  openWakePipe();
+  arrivals.wakeThrough(&waitWaker);
   for (int signal : kBreakSignals) handle(signal, onBreak, 0);
   for (int signal : kTerminatingSignals) handle(signal, onTermination, 0);
   // Real-time signals end the process by default too; those below SIGRTMIN are the C
@@ -158,13 +172,31 @@ SignalArrivals& processSignalArrivals() {
 }
 
 void blockAsyncSignalsInThisThread() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kBreakSignals) sigaddset(&set, signal);
-  for (int signal : kTerminatingSignals) sigaddset(&set, signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
+  const sigset_t set = runSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+int pollWakeable(pollfd* fds, nfds_t count, int timeoutMs, bool& woken) {
+  const sigset_t held = runSignals();
+  sigset_t outside;
+  pthread_sigmask(SIG_BLOCK, &held, &outside);
+  woken = wokenSinceWait.exchange(false);
+  int result = 0;
+  if (!woken) {
+    const timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
+    result = ppoll(fds, count, timeoutMs < 0 ? nullptr : &limit, &outside);
+    // The handler ran inside the wait; what it marked is taken now, while the signals are
+    // held again, so that one arriving from here on marks the next wait.
+    if (result < 0 && errno == EINTR) {
+      woken = true;
+      wokenSinceWait.store(false);
+      result = 0;
+    }
+  }
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &outside, nullptr);
+  errno = error;
+  return result;
 }
 
 // The alarm is only ever armed once a signal that ends the run has come, and only then is it

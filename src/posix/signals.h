@@ -14,13 +14,21 @@
 // bytes that leave the alternate screen) is kept by the terminal modes beside them.
 #pragma once
 
+#include <poll.h>
+
 #include "runtime/signal_arrivals.h"
 
 namespace toolrate {
 
 void installSignalHandlers();
-// What the installed handlers record, with the wake pipe that they open.
+// What the installed handlers record; each record wakes the waits of pollWakeable.
 SignalArrivals& processSignalArrivals();
+// poll(2) on `fds` for at most `timeoutMs` (-1: no limit) that a signal the handlers record
+// cuts short: it returns 0 with `woken` set then, also for a signal recorded since the last
+// such wait returned. The signals are held from that look to the wait itself (ppoll with the
+// mask of outside), so that none slips in between and is missed; no byte has to reach a pipe.
+// -1 with errno when the poll fails.
+int pollWakeable(pollfd* fds, nfds_t count, int timeoutMs, bool& woken);
 // Blocks the asynchronous signals in the calling thread (helper threads call this).
 void blockAsyncSignalsInThisThread();
 // What a crash handler runs before the process dies: set once the terminal is taken over.

@@ -1,8 +1,6 @@
 #include "report/disk_target.h"
 
-#include <cerrno>
-
-#include "report/errno_errors.h"
+#include "report/file_faults.h"
 #include "runtime/run_ending.h"
 
 namespace toolrate {
@@ -10,10 +8,10 @@ namespace {
 
 class DiskTarget : public ReportTarget {
  public:
-  DiskTarget(FileSystem& files, int fd, const RunControl& control)
-      : files_(files), fd_(fd), control_(control) {}
+  DiskTarget(FileSystem& files, FileHandle file, const RunControl& control)
+      : files_(files), file_(file), control_(control) {}
   ~DiskTarget() override {
-    if (fd_ >= 0) files_.closeFile(fd_);
+    if (open_) files_.closeFile(file_);
   }
 
   void write(std::string_view item) override {
@@ -32,17 +30,17 @@ class DiskTarget : public ReportTarget {
   // A report whose file was removed while it was written is gone although every write
   // succeeded: that is a failure, not a finished report.
   void close(bool quietly) override {
-    const int fd = fd_;
-    fd_ = -1;  // closed whatever close(2) says: the descriptor is gone either way
+    open_ = false;  // closed whatever the close says: the handle is gone either way
     if (quietly) {
-      files_.closeFile(fd);
+      files_.closeFile(file_);
       return;
     }
-    const long links = files_.linkCount(fd);  // asked while the descriptor still stands
-    const int result = files_.closeFile(fd);
-    if (links == 0) raiseRunError(RunError::FileNotFound);
-    if (links < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-links));
-    if (result < 0) raiseErrnoError(FailedCall::DiskWrite, -result);
+    long links = 1;
+    const FileStatus counted = files_.linkCount(file_, links);  // while the file stands
+    const FileStatus closed = files_.closeFile(file_);
+    if (links == 0) raiseSystemError(RunError::FileNotFound, counted.systemText);
+    if (!counted) raiseFileFault(counted);
+    if (!closed) raiseFileFault(closed);
   }
 
  private:
@@ -51,35 +49,39 @@ class DiskTarget : public ReportTarget {
   // FIFO whose reader stopped) ends the run for that signal, and goes on for any other.
   void send(std::string_view bytes) {
     while (!bytes.empty()) {
-      const long taken = files_.writeFile(fd_, bytes);
-      if (taken == -EINTR || (taken > 0 && static_cast<unsigned long>(taken) < bytes.size())) {
+      std::size_t taken = 0;
+      const FileStatus written = files_.writeFile(file_, bytes, taken);
+      const bool interrupted = written.fault == FileFault::Interrupted;
+      if (interrupted || (written && taken > 0 && taken < bytes.size())) {
         control_.checkInterruption();
       }
-      if (taken == -EINTR) continue;
-      if (taken < 0) raiseErrnoError(FailedCall::DiskWrite, static_cast<int>(-taken));
+      if (interrupted) continue;
+      if (!written) raiseFileFault(written);
       if (taken == 0) raiseRunError(RunError::DiskFull);
-      bytes.remove_prefix(static_cast<std::size_t>(taken));
+      bytes.remove_prefix(taken);
     }
   }
 
   FileSystem& files_;
-  int fd_;
+  FileHandle file_;
+  bool open_ = true;
   const RunControl& control_;
   std::uint16_t column_ = 0;  // wraps like the 16-bit counter it stands for
 };
 
-// The descriptor of a file that this run alone now holds, emptied.
-int openLocked(FileSystem& files, const std::string& path) {
-  const int fd = files.openFile(path);
-  if (fd < 0) raiseErrnoError(FailedCall::DiskCreate, -fd);
-  int result = files.lockFile(fd);
-  if (result == 0) result = files.truncateFile(fd);
-  if (result < 0) {
-    files.closeFile(fd);
-    if (result == -EWOULDBLOCK) raiseRunError(RunError::InUse);
-    raiseErrnoError(FailedCall::DiskCreate, -result);
+// A file that this run alone now holds, emptied.
+FileHandle openLocked(FileSystem& files, const std::string& path) {
+  FileHandle file{};
+  if (const FileStatus opened = files.openFile(path, file); !opened) raiseFileFault(opened);
+  FileStatus status = files.lockFile(file);
+  if (status) status = files.truncateFile(file);
+  if (!status) {
+    files.closeFile(file);
+    // Another run's lock is no failure of the system: the line says what the code means.
+    if (status.fault == FileFault::Locked) raiseRunError(RunError::InUse);
+    raiseFileFault(status);
   }
-  return fd;
+  return file;
 }
 
 }  // namespace

@@ -1,11 +1,40 @@
-// The file-system calls of the report channel behind one small interface, so that a test can
-// make an open, a lock or a write fail or come up short.
+// The file-system calls of the report channel behind one small interface, in the report's
+// own terms: an opaque handle and the kinds of failure that the run-time errors tell apart.
+// Each platform maps its system's errors onto them (devices/ on Linux); a test's file system
+// makes an open, a lock or a write fail or come up short.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace toolrate {
+
+// An open file as its file system knows it: a descriptor, a handle, an index.
+enum class FileHandle : std::intptr_t {};
+
+// What went wrong, by what the report makes of it.
+enum class FileFault : std::uint8_t {
+  None,
+  NotFound,       // the file, or a directory of its path, is not there
+  AccessDenied,   // no permission, a directory of that name, a program that is running
+  ReadOnly,       // a file system that takes no writes
+  DiskFull,       // no room, the user's share used up, the file-size limit
+  DeviceError,    // the device failed to read or write
+  TooManyFiles,   // no handle left, for the process or the system
+  OutOfMemory,    // the system had no memory for the call
+  NotSameDevice,  // an operation across two file systems
+  Locked,         // another open file holds the lock
+  Interrupted,    // a signal cut the call short before it did anything
+  Other,
+};
+
+struct FileStatus {
+  FileFault fault = FileFault::None;
+  std::string systemText;  // the system's own words for the fault, for standard error
+  explicit operator bool() const { return fault == FileFault::None; }
+};
 
 class FileSystem {
  public:
@@ -14,21 +43,18 @@ class FileSystem {
   virtual bool isSpecialFile(const std::string& path) = 0;
   // Opens `path` for writing, creating it empty when there is none; an existing file keeps
   // its contents until truncateFile, so that a file another run holds is never touched.
-  // A descriptor, or -errno.
-  virtual int openFile(const std::string& path) = 0;
-  // Takes the file's exclusive lock without waiting: 0, or -errno (-EWOULDBLOCK when another
-  // open file holds it).
-  virtual int lockFile(int fd) = 0;
-  // Cuts the file to zero length: 0, or -errno.
-  virtual int truncateFile(int fd) = 0;
-  // One write request: the number of bytes taken (possibly fewer than given), or -errno
-  // (-EINTR when a signal cut it short before it took anything).
-  virtual long writeFile(int fd, std::string_view bytes) = 0;
-  // The number of names the open file still has in the file system (0 once it was removed),
-  // or -errno.
-  virtual long linkCount(int fd) = 0;
-  // 0, or -errno.
-  virtual int closeFile(int fd) = 0;
+  virtual FileStatus openFile(const std::string& path, FileHandle& file) = 0;
+  // Takes the file's exclusive lock without waiting: Locked when another open file holds it.
+  virtual FileStatus lockFile(FileHandle file) = 0;
+  // Cuts the file to zero length.
+  virtual FileStatus truncateFile(FileHandle file) = 0;
+  // One write request: `taken` is how many bytes it took, possibly fewer than given.
+  // Interrupted when a signal cut it short before it took anything.
+  virtual FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) = 0;
+  // The number of names the open file still has in the file system: 0 once it was removed,
+  // with NotFound and the system's words for a file that is not there.
+  virtual FileStatus linkCount(FileHandle file, long& links) = 0;
+  virtual FileStatus closeFile(FileHandle file) = 0;
 };
 
 }  // namespace toolrate

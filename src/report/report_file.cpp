@@ -84,17 +84,19 @@ void ReportFile::closeReport() {
   }
 }
 
-bool ReportFile::closeQuietly() {
+std::optional<RunEnding> ReportFile::closeQuietly() {
   std::unique_ptr<ReportTarget> closing = std::move(target_);
-  if (!closing) return false;
+  if (!closing) return std::nullopt;
   try {
     closing->close(false);
   } catch (const RunEnding& failed) {
-    return failed.kind == RunEnding::Kind::Error &&
-           failed.code == errorNumber(RunError::FileNotFound);
+    if (failed.kind == RunEnding::Kind::Error &&
+        failed.code == errorNumber(RunError::FileNotFound)) {
+      return failed;
+    }
   } catch (...) {
   }
-  return false;
+  return std::nullopt;
 }
 
 template <class Step>

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "report/report_devices.h"
 #include "report/report_target.h"
 #include "runtime/run_control.h"
+#include "runtime/run_ending.h"
 
 namespace toolrate {
 
@@ -26,9 +28,10 @@ class ReportFile {
   void endLine();
   void closeReport();  // a failure to close ends the run
   // The end of a run: closes the channel if it is open and ignores a failure to close, but
-  // for one: true when the report was a disk file that no name in the file system reaches
-  // any more (removed during the run), a loss that no ending may hide.
-  bool closeQuietly();
+  // for one: the ending (error 53, with the system's words) when the report was a disk file
+  // that no name in the file system reaches any more (removed during the run), a loss that
+  // no ending may hide.
+  std::optional<RunEnding> closeQuietly();
   bool isOpen() const { return target_ != nullptr; }
   // The path of the disk file that this run's report was created as; empty when the report
   // went to a device or was never opened.

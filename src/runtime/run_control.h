@@ -1,6 +1,6 @@
 // The control of one run: whether a break waits to be acted on, whether a terminating
 // signal ends the run, and whether the end of the run has begun. main owns the one
-// RunControl of a run and hands it to the front ends, the dialogue, the pauses, the tone
+// RunControl of a run and hands it to the faces, the dialogue, the pauses, the tone
 // player and the serial line; a test makes its own. Used on the dialogue's thread, except
 // requestBreak and the reads of what the handlers recorded, which any thread may call.
 //
@@ -8,10 +8,10 @@
 // wait, a screen update, a pause's rest, a tone waiting for a place, a report row and a
 // serial byte waiting for the line check for termination; the waits of the end of the run
 // (for the tones, for room to write the transcript) give up on terminationPending(), which
-// the end-of-run latch does not silence. The terminal's front end takes the resizes and the
-// continues. A new wait that must end on a signal polls wakeFd() beside its own descriptor
-// and calls checkTermination() when woken; a new kind of arrival is a bit in
-// SignalArrivals' word, recorded by its handler and read here.
+// the end-of-run latch does not silence. The terminal's face takes the resizes and the
+// continues. A new wait that must end on a signal is the platform's: it returns when the
+// Waker that SignalArrivals calls is woken, and the caller looks here again; a new kind of
+// arrival is a bit in SignalArrivals' word, recorded by its handler and read here.
 #pragma once
 
 #include <atomic>
@@ -59,9 +59,6 @@ class RunControl {
   bool takeResize() { return signals_.takeResize(); }
   // True once after the process was continued: the screen must be entered and drawn again.
   bool takeContinue() { return signals_.takeContinue(); }
-
-  // Readable when a signal has arrived, for waits that poll(); -1 when nothing wakes them.
-  int wakeFd() const { return signals_.wakeFd(); }
 
  private:
   SignalArrivals& signals_;

@@ -23,9 +23,9 @@ void raiseRunError(RunError error, std::uint32_t location) {
   throw RunEnding::error(error, location);
 }
 
-void raiseSystemError(RunError error, int errnoValue, std::string subject) {
+void raiseSystemError(RunError error, std::string systemText, std::string subject) {
   RunEnding ending = RunEnding::error(error);
-  ending.systemError = errnoValue;
+  ending.systemText = std::move(systemText);
   ending.subject = std::move(subject);
   throw ending;
 }

@@ -18,7 +18,9 @@ struct RunEnding {
   std::uint16_t code = 0;                 // the error's number, for Kind::Error
   std::optional<std::uint32_t> location;  // failing step, for Kind::Error
   int signal = 0;                         // for Kind::Signal
-  int systemError = 0;  // the errno value behind a Kind::Error, 0 when none caused it
+  // The system's own words for the failure behind a Kind::Error, for standard error; empty
+  // when no system call caused it.
+  std::string systemText;
   std::string subject;  // the file or device a Kind::Error is about, empty when none
 
   static RunEnding normal() { return of(Kind::Normal); }
@@ -48,9 +50,10 @@ struct RunEnding {
 // given here or filled in by the innermost atStep() around the failing call.
 [[noreturn]] void raiseRunError(RunError error);
 [[noreturn]] void raiseRunError(RunError error, std::uint32_t location);
-// Ends the run with a run-time error that a system call's errno value caused, on the file or
-// device `subject` when it is not empty.
-[[noreturn]] void raiseSystemError(RunError error, int errnoValue, std::string subject = {});
+// Ends the run with a run-time error that a system call caused, in the system's words
+// `systemText`, on the file or device `subject` when it is not empty.
+[[noreturn]] void raiseSystemError(RunError error, std::string systemText,
+                                   std::string subject = {});
 
 // The run ending for the exception being handled, one that is not a RunEnding (the memory
 // running out, a library's error): error 7 for std::bad_alloc, 51 for any other. Call it only

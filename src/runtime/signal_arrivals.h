@@ -1,11 +1,14 @@
 // What the signal handlers record: one lock-free word (a break, the first terminating signal,
-// a resize, a continue after a stop) and the pipe that wakes a wait. A handler only writes
-// here; the run reads it through its RunControl. The process's handlers write one instance
-// (signals.h); a test makes its own and records into it as a handler would.
+// a resize, a continue after a stop), and the platform's Waker that each record calls. A
+// handler only writes here; the run reads it through its RunControl. The process's handlers
+// write one instance (posix/signals.h); a test makes its own and records into it as a
+// handler would.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "runtime/waker.h"
 
 namespace toolrate {
 
@@ -15,14 +18,9 @@ class SignalArrivals {
   SignalArrivals(const SignalArrivals&) = delete;
   SignalArrivals& operator=(const SignalArrivals&) = delete;
 
-  // The ends of a pipe, owned by the caller, that each record writes a byte to, so that a
-  // wait polling `readFd` wakes. Set before any record is made.
-  void wakeThrough(int readFd, int writeFd) {
-    wakeRead_ = readFd;
-    wakeWrite_ = writeFd;
-  }
-  // -1 when nothing wakes.
-  int wakeFd() const { return wakeRead_; }
+  // What each record wakes, owned by the caller; none by default. Set before any record is
+  // made.
+  void wakeThrough(Waker* waker) { waker_ = waker; }
 
   // The recording half, safe in a signal handler.
   // A break arrived: a break signal (SIGINT, SIGQUIT) from outside, whose number is kept
@@ -77,11 +75,12 @@ class SignalArrivals {
   bool take(std::uint32_t bit) noexcept { return (word_.fetch_and(~bit) & bit) != 0; }
   // Sets the signal field at `shift` to `signal` unless one is there already.
   void keepFirstSignal(int signal, int shift) noexcept;
-  void wake() noexcept;
+  void wake() noexcept {
+    if (waker_) waker_->wake();
+  }
 
   std::atomic<std::uint32_t> word_{0};
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  Waker* waker_ = nullptr;
 };
 
 }  // namespace toolrate

@@ -1,6 +1,7 @@
 #include "screen/text_screen.h"
 
 #include <cassert>
+#include <utility>
 
 #include "runtime/run_ending.h"
 
@@ -23,7 +24,8 @@ constexpr std::uint8_t kBackgroundBits = 0x70;
 
 }  // namespace
 
-TextScreen::TextScreen(ScreenHooks& hooks) : hooks_(hooks) {}
+TextScreen::TextScreen(ScreenHooks& hooks, ScreenCalls calls)
+    : hooks_(hooks), calls_(std::move(calls)) {}
 
 void TextScreen::setTextMode() {
   // A run always starts from a mode other than this one, so the display is switched and
@@ -50,7 +52,7 @@ void TextScreen::clearScreen() {
 }
 
 void TextScreen::writeText(std::string_view text) {
-  hooks_.breakTest();
+  if (calls_.breakTest) calls_.breakTest();
   writeFitted(text);
 }
 
@@ -110,7 +112,7 @@ void TextScreen::putByte(std::uint8_t byte) {
   }
   switch (byte) {
     case kBell:
-      hooks_.bell();
+      if (calls_.bell) calls_.bell();
       break;
     case kTab:
       for (int n = 8 - (column_ - 1) % 8; n > 0; --n) putCharacter(' ');

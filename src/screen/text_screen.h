@@ -1,11 +1,13 @@
 // The 80 x 25 colour text screen as a pure model: cells of character and attribute, the
 // current attribute, the cursor with its pending-wrap flag and the 24-row scrolling window.
-// It knows nothing of terminals; a ScreenHooks implementation mirrors it after every
-// operation and supplies the bell and the break test.
+// It knows nothing of terminals; a ScreenHooks implementation (the run's display) mirrors it
+// after every operation, and ScreenCalls reach the rest of the run for the bell and the break
+// test.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,7 @@ struct ScreenCell {
   bool operator==(const ScreenCell&) const = default;
 };
 
-// What the screen needs from the world around it. Every default does nothing.
+// What a display is told of the model. Every default does nothing.
 class ScreenHooks {
  public:
   virtual ~ScreenHooks() = default;
@@ -37,10 +39,12 @@ class ScreenHooks {
   virtual void working(const TextScreen&) {}
   // restoreScreen: the display goes back to the mode found at start.
   virtual void leaveTextMode(const TextScreen&) {}
-  // The bell character (7) was written.
-  virtual void bell() {}
-  // The break test of writeText; ends the run (throws) when a break is pending.
-  virtual void breakTest() {}
+};
+
+// What the screen asks of the run besides its display; either may be left empty.
+struct ScreenCalls {
+  std::function<void()> bell;       // the bell character (7) was written: the tones' beep
+  std::function<void()> breakTest;  // writeText's; ends the run (throws) on a pending break
 };
 
 class TextScreen {
@@ -49,7 +53,7 @@ class TextScreen {
   static constexpr int kColumns = 80;
   static constexpr int kWindowRows = 24;  // rows 1-24 scroll; row 25 stands outside
 
-  explicit TextScreen(ScreenHooks& hooks);
+  explicit TextScreen(ScreenHooks& hooks, ScreenCalls calls = {});
 
   void setTextMode();
   void setColors(std::int16_t foreground, std::int16_t background);  // error 5 out of range
@@ -85,6 +89,7 @@ class TextScreen {
   void scrollWindow();
 
   ScreenHooks& hooks_;
+  ScreenCalls calls_;
   std::array<std::array<ScreenCell, kColumns>, kRows> cells_{};
   std::uint8_t attribute_ = 0x07;
   int row_ = 1;

@@ -1,5 +1,7 @@
 #include "sound/system_tones.h"
 
+#include <utility>
+
 #include "posix/bell_tone_device.h"
 #include "posix/signals.h"
 #include "sound/alsa_tone_device.h"
@@ -15,6 +17,7 @@ constexpr std::chrono::milliseconds kSoundCardTimeLimit{1000};
 }  // namespace
 
 std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
+                                           std::function<void()> showFirst,
                                            const RunControl& control) {
   // The opener runs first thing on the player's thread: the process's asynchronous signals are
   // kept for the dialogue's thread, here and in the sound card's own thread started from it.
@@ -28,7 +31,7 @@ std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
             kSoundCardTimeLimit,
             [&control] { return control.terminationPending() || control.breakSignal() != 0; });
       },
-      kSoundCardTimeLimit, ringBell);
+      kSoundCardTimeLimit, ringBell, std::move(showFirst));
 }
 
 }  // namespace toolrate

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "posix/input_wait.h"
 #include "posix/signals.h"
+#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
@@ -54,15 +56,19 @@ void TerminalKeys::pump() {
   startReading();
   if (readHere_) takeInHere();
   std::deque<Arrival> arrivals;
+  std::string failure;
   {
     std::lock_guard lock(mutex_);
     arrivals.swap(arrived_);
     waitingBytes_ = 0;
     ended_ = readerEnded_ || stopped_;  // once stopped, no key comes any more
+    failure.swap(readerFailure_);
   }
   taken_.notify_one();
   for (const Arrival& arrival : arrivals) decode(arrival);
   if (decoder_.pending() && sequenceWaitLeftMs() == 0) accept(decoder_.timeOut());
+  // Once stopped, the keys are the shell's: what became of the reader no longer matters.
+  if (!failure.empty() && !stopped_) raiseSystemError(RunError::OtherFailure, failure);
 }
 
 std::optional<std::uint8_t> TerminalKeys::take() {
@@ -85,8 +91,7 @@ bool TerminalKeys::await() {
   }
   startReading();
   const int timeoutMs = decoder_.pending() ? sequenceWaitLeftMs() : -1;
-  const InputWait waited =
-      waitForInput(readHere_ ? fd_ : arrivalPipe_[0], timeoutMs, control_.wakeFd());
+  const InputWait waited = waitForInput(readHere_ ? fd_ : arrivalPipe_[0], timeoutMs);
   if (waited == InputWait::Woken) return false;
   if (!readHere_) drainPipe(arrivalPipe_[0]);
   pump();
@@ -145,6 +150,14 @@ void TerminalKeys::readUntilStopped() {
   for (;;) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
+      // The keys can no longer be waited for: the run's thread ends the run for it, rather
+      // than waiting for keys that never come.
+      const std::string failure = std::strerror(errno);
+      {
+        std::lock_guard lock(mutex_);
+        readerFailure_ = failure;
+      }
+      signalPipe(arrivalPipe_[1]);
       return;
     }
     if (fds[1].revents != 0 || !takeInWhatArrived()) return;

@@ -33,7 +33,8 @@ class TerminalKeys {
   // The first `count` bytes still to come were typed while the terminal was cooked: a LF
   // among them is read as the CR (Enter) that the terminal turned into it.
   void takeCookedAhead(std::size_t count) { cookedAhead_ = count; }
-  // Takes in what has arrived, without waiting.
+  // Takes in what has arrived, without waiting. Ends the run (error 51) once the reader
+  // could no longer wait for the terminal.
   void pump();
   std::optional<std::uint8_t> take();
   // The terminal has gone away: no key will come any more.
@@ -76,6 +77,7 @@ class TerminalKeys {
   std::deque<Arrival> arrived_;
   std::size_t waitingBytes_ = 0;
   bool readerEnded_ = false;
+  std::string readerFailure_;  // the system's words for the reader's failed wait
   bool stopping_ = false;
   // The reader writes a byte to arrivalPipe_ for each arrival; a byte on stopPipe_ ends it.
   int arrivalPipe_[2] = {-1, -1};

@@ -83,12 +83,13 @@ std::optional<ToneEntry> toneEntryFor(std::int16_t frequency, Extended duration)
 
 TonePlayer::TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock,
                        DeviceOpener openDevice, std::chrono::milliseconds openAllowance,
-                       std::function<void()> bellWithoutPlayer)
+                       std::function<void()> bellWithoutPlayer, std::function<void()> showFirst)
     : control_(control),
       clock_(std::move(clock)),
       openDevice_(std::move(openDevice)),
       openAllowance_(openAllowance),
-      bellWithoutPlayer_(std::move(bellWithoutPlayer)) {}
+      bellWithoutPlayer_(std::move(bellWithoutPlayer)),
+      showFirst_(std::move(showFirst)) {}
 
 TonePlayer::~TonePlayer() {
   if (!thread_.joinable()) return;
@@ -101,6 +102,7 @@ TonePlayer::~TonePlayer() {
 }
 
 void TonePlayer::playTone(std::int16_t frequency, Extended duration) {
+  if (showFirst_) showFirst_();
   if (const std::optional<ToneEntry> entry = toneEntryFor(frequency, duration)) {
     queue(*entry);
   } else {
@@ -109,6 +111,7 @@ void TonePlayer::playTone(std::int16_t frequency, Extended duration) {
 }
 
 void TonePlayer::playBeep() {
+  if (showFirst_) showFirst_();
   queue(kBeep);
 }
 
@@ -116,6 +119,7 @@ void TonePlayer::playBeep() {
 // does not answer holds the tones up by at most the opener's allowance, after which they
 // sound on its stand-in, so the wait covers that too.
 void TonePlayer::waitForTones() {
+  if (showFirst_) showFirst_();
   std::unique_lock lock(mutex_);
   const ToneClock::Time deadline = queuedToneEnd() + kWaitMargin + openAllowance_;
   while (active_ && clock_->now() < deadline && !control_.terminationPending()) {

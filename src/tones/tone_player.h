@@ -77,10 +77,12 @@ class TonePlayer : public ToneQueue {
   // recorded in `control`'s run ends a tone's wait for a place, and makes the wait for the
   // tones give up at once, even once the end of the run has begun. Where no thread can be
   // made for the player, each tone is `bellWithoutPlayer` instead, rung on the caller's
-  // thread.
+  // thread. `showFirst`, the display's, is called at the start of each call, which may wait
+  // (for a place, for the last tone to end): what was written before a tone shows while it
+  // sounds, a run-time error's line included.
   TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
              std::chrono::milliseconds openAllowance = {},
-             std::function<void()> bellWithoutPlayer = {});
+             std::function<void()> bellWithoutPlayer = {}, std::function<void()> showFirst = {});
   ~TonePlayer() override;  // silences what still sounds
 
   // How long past the queued tones' length a wait for them may last, besides the opener's
@@ -116,6 +118,7 @@ class TonePlayer : public ToneQueue {
   DeviceOpener openDevice_;
   std::chrono::milliseconds openAllowance_;  // a device given up on is replaced within it
   std::function<void()> bellWithoutPlayer_;
+  std::function<void()> showFirst_;
   std::unique_ptr<ToneDevice> device_;  // player thread only
 
   std::mutex mutex_;

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include <thread>
+#include <memory>
+#include <utility>
 
 #include "tones/tone_player.h"
 
@@ -11,6 +12,13 @@ namespace {
 
 // Beep() sounds each tone for its length on a thread of its own, since it returns only when
 // the tone is over; the player's clock keeps the tones' timing.
+DWORD WINAPI beep(void* tone) {
+  const std::unique_ptr<std::pair<DWORD, DWORD>> hertzAndLength(
+      static_cast<std::pair<DWORD, DWORD>*>(tone));
+  Beep(hertzAndLength->first, hertzAndLength->second);
+  return 0;
+}
+
 class BeepToneDevice : public ToneDevice {
  public:
   void beginTone(std::uint16_t divisor, std::uint32_t length) override {
@@ -19,7 +27,14 @@ class BeepToneDevice : public ToneDevice {
         static_cast<DWORD>(std::uint64_t{length} * kTimerCountsPerPeriod * 1000 / 1193182);
     // Beep() takes 37 Hz to 32767 Hz; higher tones stay silent.
     if (hertz < 37 || hertz > 32767 || milliseconds == 0) return;
-    std::thread([hertz, milliseconds] { Beep(hertz, milliseconds); }).detach();
+    // A system thread that nobody joins (see plain_face.cpp); none, and the tone is silent.
+    auto* tone = new std::pair<DWORD, DWORD>(hertz, milliseconds);
+    const HANDLE thread = CreateThread(nullptr, 0, beep, tone, 0, nullptr);
+    if (thread == nullptr) {
+      delete tone;
+    } else {
+      CloseHandle(thread);
+    }
   }
   void extendTone(std::uint32_t) override {}
   void finish() override {}
@@ -28,9 +43,11 @@ class BeepToneDevice : public ToneDevice {
 
 }  // namespace
 
-std::unique_ptr<ToneQueue> openWindowsTones(const RunControl& control) {
-  return std::make_unique<TonePlayer>(control, makeSteadyToneClock(),
-                                      [] { return std::make_unique<BeepToneDevice>(); });
+std::unique_ptr<ToneQueue> openWindowsTones(std::function<void()> showFirst,
+                                            const RunControl& control) {
+  return std::make_unique<TonePlayer>(
+      control, makeSteadyToneClock(), [] { return std::make_unique<BeepToneDevice>(); },
+      std::chrono::milliseconds{}, std::function<void()>{}, std::move(showFirst));
 }
 
 }  // namespace toolrate

@@ -2,6 +2,7 @@
 // device, or Beep() where none opens.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "runtime/run_control.h"
@@ -9,6 +10,8 @@
 
 namespace toolrate {
 
-std::unique_ptr<ToneQueue> openWindowsTones(const RunControl& control);
+// `showFirst` is the display's bringUpToDate, called before each call that may wait.
+std::unique_ptr<ToneQueue> openWindowsTones(std::function<void()> showFirst,
+                                            const RunControl& control);
 
 }  // namespace toolrate

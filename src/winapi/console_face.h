@@ -15,13 +15,12 @@
 
 #include <memory>
 
-#include "frontend/display.h"
-#include "keys/keyboard.h"
+#include "frontend/face.h"
 #include "winapi/wake_event.h"
 
 namespace toolrate {
 
-class ConsoleFace : public Display, public Keyboard {};
+class ConsoleFace : public Face {};
 
 // The face of the console on standard input and output, or none when they are no console.
 std::unique_ptr<ConsoleFace> openConsoleFace(const WakeEvent& waker);

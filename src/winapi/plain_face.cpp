@@ -3,15 +3,16 @@
 #include <windows.h>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "charset/code_page.h"
 #include "keys/pipe_key_decoder.h"
+#include "runtime/run_ending.h"
 #include "screen/transcript_rows.h"
-#include "windows/file_names.h"
+#include "winapi/system_text.h"
 
 namespace toolrate {
 namespace {
@@ -24,55 +25,64 @@ std::string transcriptCodes(const TextScreen& screen, int row) {
   return codes;
 }
 
-// The system's words for an error code, in UTF-8 and without the line end they come with.
-std::string systemText(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string words(reinterpret_cast<const char16_t*>(text), length);
-  LocalFree(text);
-  while (!words.empty() && (words.back() == u'\n' || words.back() == u'\r' || words.back() == u'.'))
-    words.pop_back();
-  return words.empty() ? "error " + std::to_string(error) : utf8Of(words);
-}
-
 // Standard input, read on a thread of its own, since a wait cannot wait on a pipe: the
-// thread hands over what it read and sets an event that the run's waits wait on.
+// thread hands over what it read and sets an event that the run's waits wait on. What the
+// two share outlives the face: the run may end while the thread still reads.
 class InputReader {
  public:
-  explicit InputReader(HANDLE input)
-      : input_(input), arrived_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    // It may never come back from a read that nothing answers; the process's end ends it.
-    std::thread([this] { run(); }).detach();
+  explicit InputReader(HANDLE input) : shared_(std::make_shared<Shared>()) {
+    // It may never come back from a read that nothing answers; the process's end ends it. A
+    // system thread, not a std::thread left detached: the C++ runtime's thread library may
+    // give a detached thread's identity to another one while this one still runs.
+    auto* handedOver = new Handover{input, shared_};
+    const HANDLE thread = CreateThread(nullptr, 0, readOn, handedOver, 0, nullptr);
+    if (thread == nullptr) {
+      delete handedOver;
+      raiseSystemError(RunError::OtherFailure, systemText(GetLastError()), "standard input");
+    }
+    CloseHandle(thread);
   }
-  HANDLE arrived() const { return arrived_; }
+  HANDLE arrived() const { return shared_->arrived; }
   // What was read since the last take, and whether the input has ended after it.
   std::string take(bool& ended) {
-    const std::lock_guard lock(mutex_);
-    ended = ended_;
-    return std::exchange(bytes_, {});
+    const std::lock_guard lock(shared_->mutex);
+    ended = shared_->ended;
+    return std::exchange(shared_->bytes, {});
   }
 
  private:
-  void run() {
-    char buffer[4096];
-    DWORD count = 0;
-    while (ReadFile(input_, buffer, sizeof buffer, &count, nullptr) && count > 0) {
-      const std::lock_guard lock(mutex_);
-      bytes_.append(buffer, count);
-      SetEvent(arrived_);
-    }
-    const std::lock_guard lock(mutex_);
-    ended_ = true;
-    SetEvent(arrived_);
+  struct Shared {
+    HANDLE arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::mutex mutex;
+    std::string bytes;
+    bool ended = false;
+  };
+
+  struct Handover {
+    HANDLE input;
+    std::shared_ptr<Shared> shared;
+  };
+
+  static DWORD WINAPI readOn(void* handedOver) {
+    const std::unique_ptr<Handover> handover(static_cast<Handover*>(handedOver));
+    read(handover->input, *handover->shared);
+    return 0;
   }
 
-  HANDLE input_;
-  HANDLE arrived_;
-  std::mutex mutex_;
-  std::string bytes_;
-  bool ended_ = false;
+  static void read(HANDLE input, Shared& shared) {
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(input, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+      const std::lock_guard lock(shared.mutex);
+      shared.bytes.append(buffer, count);
+      SetEvent(shared.arrived);
+    }
+    const std::lock_guard lock(shared.mutex);
+    shared.ended = true;
+    SetEvent(shared.arrived);
+  }
+
+  std::shared_ptr<Shared> shared_;
 };
 
 class Plain final : public PlainFace {
@@ -118,10 +128,18 @@ class Plain final : public PlainFace {
   void write(std::string_view codes) {
     if (!lost_.empty()) return;
     const std::string line = utf8Of(codes) + "\n";
-    DWORD written = 0;
-    if (!WriteFile(output_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-        written != line.size()) {
-      lost_ = systemText(GetLastError());
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      if (!WriteFile(output_, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+        lost_ = systemText(GetLastError());
+        return;
+      }
+      if (written == 0) {
+        lost_ = "nothing written";
+        return;
+      }
+      rest.remove_prefix(written);  // a pipe may take part of it
     }
   }
 

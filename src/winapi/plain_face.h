@@ -5,13 +5,12 @@
 
 #include <memory>
 
-#include "frontend/display.h"
-#include "keys/keyboard.h"
+#include "frontend/face.h"
 #include "winapi/wake_event.h"
 
 namespace toolrate {
 
-class PlainFace : public Display, public Keyboard {};
+class PlainFace : public Face {};
 
 std::unique_ptr<PlainFace> openPlainFace(const WakeEvent& waker);
 

@@ -24,7 +24,7 @@ class WakeEvent final : public Waker {
 };
 
 // Waits for `input` (none: only the waker) or the waker, at most `milliseconds`; true when
-// `input` is ready.
+// `input` is ready. A wait that fails ends the run with error 51.
 bool waitForInputOrWake(HANDLE input, const WakeEvent& waker, DWORD milliseconds = INFINITE);
 
 }  // namespace toolrate

@@ -2,37 +2,25 @@
 
 #include <windows.h>
 
-#include <cerrno>
+#include <cstdint>
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "windows/file_names.h"
+#include "winapi/system_text.h"
 #include "windows/system_errors.h"
 
 namespace toolrate {
 namespace {
 
-// The report's error classes as the errno values the report channel takes them in.
-int errnoOf(DWORD error) {
-  switch (fileFaultOf(error)) {
-    case FileFault::None: return 0;
-    case FileFault::NotFound: return ENOENT;
-    case FileFault::AccessDenied: return EACCES;
-    case FileFault::ReadOnly: return EROFS;
-    case FileFault::DiskFull: return ENOSPC;
-    case FileFault::DeviceError: return EIO;
-    case FileFault::TooManyFiles: return EMFILE;
-    case FileFault::OutOfMemory: return ENOMEM;
-    case FileFault::NotSameDevice: return EXDEV;
-    case FileFault::Locked: return EWOULDBLOCK;
-    case FileFault::Interrupted: return EINTR;
-    case FileFault::Other: break;
-  }
-  return EINVAL;
+// The fault of the call that just failed, in the system's words.
+FileStatus failure() {
+  const DWORD error = GetLastError();
+  return {fileFaultOf(error), systemText(error)};
 }
 
-int refusal() { return -errnoOf(GetLastError()); }
+HANDLE handleOf(FileHandle file) {
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
+}
 
 std::wstring wide(std::u16string_view text) { return {text.begin(), text.end()}; }
 
@@ -54,59 +42,58 @@ class WindowsFileSystem : public FileSystem {
   bool isSpecialFile(const std::string& path) override {
     return namesReservedDevice(path) || path.starts_with("\\\\.\\");
   }
-  int openFile(const std::string& path) override {
+  FileStatus openFile(const std::string& path, FileHandle& file) override {
     // Opened for others to read, write and remove, as on Linux: the lock, not a sharing
     // mode, keeps a second run off. An existing file keeps its contents until it is cut.
     const std::wstring name = pathForWindows(path, isSpecialFile(path));
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return refusal();
-    files_.push_back(file);
-    return static_cast<int>(files_.size() - 1);
+    const HANDLE opened = CreateFileW(name.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return failure();
+    file = static_cast<FileHandle>(reinterpret_cast<std::intptr_t>(opened));
+    return {};
   }
-  int lockFile(int fd) override {
-    if (!onDisk(fd)) return 0;  // a device has nothing to lock
+  FileStatus lockFile(FileHandle file) override {
+    if (!onDisk(file)) return {};  // a device has nothing to lock
     OVERLAPPED whole{};
-    if (LockFileEx(files_[fd], LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                   MAXDWORD, &whole)) {
-      return 0;
+    if (LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   MAXDWORD, MAXDWORD, &whole)) {
+      return {};
     }
-    return refusal();
+    return failure();
   }
-  int truncateFile(int fd) override {
-    if (!onDisk(fd)) return 0;
-    if (SetFilePointer(files_[fd], 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-        !SetEndOfFile(files_[fd])) {
-      return refusal();
+  FileStatus truncateFile(FileHandle file) override {
+    if (!onDisk(file)) return {};
+    if (SetFilePointer(handleOf(file), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+        !SetEndOfFile(handleOf(file))) {
+      return failure();
     }
-    return 0;
+    return {};
   }
-  long writeFile(int fd, std::string_view bytes) override {
-    DWORD taken = 0;
+  FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) override {
+    DWORD written = 0;
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (!WriteFile(files_[fd], bytes.data(), asked, &taken, nullptr) && taken == 0) {
-      return refusal();
-    }
-    return static_cast<long>(taken);
+    const bool wrote = WriteFile(handleOf(file), bytes.data(), asked, &written, nullptr);
+    taken = written;
+    return wrote || written > 0 ? FileStatus{} : failure();
   }
-  long linkCount(int fd) override {
-    if (!onDisk(fd)) return 1;
+  FileStatus linkCount(FileHandle file, long& links) override {
+    links = 1;
+    if (!onDisk(file)) return {};
     FILE_STANDARD_INFO info{};
-    if (!GetFileInformationByHandleEx(files_[fd], FileStandardInfo, &info, sizeof info)) {
-      return refusal();
+    if (!GetFileInformationByHandleEx(handleOf(file), FileStandardInfo, &info, sizeof info)) {
+      return failure();
     }
-    return info.DeletePending ? 0 : static_cast<long>(info.NumberOfLinks);
+    // Removed while open, the file lingers until closed, its removal pending.
+    links = info.DeletePending ? 0 : static_cast<long>(info.NumberOfLinks);
+    return {};
   }
-  int closeFile(int fd) override {
-    const HANDLE file = std::exchange(files_[fd], INVALID_HANDLE_VALUE);
-    return CloseHandle(file) ? 0 : refusal();
+  FileStatus closeFile(FileHandle file) override {
+    return CloseHandle(handleOf(file)) ? FileStatus{} : failure();
   }
 
  private:
-  bool onDisk(int fd) const { return GetFileType(files_[fd]) == FILE_TYPE_DISK; }
-
-  std::vector<HANDLE> files_;  // a report's descriptor is its place here
+  static bool onDisk(FileHandle file) { return GetFileType(handleOf(file)) == FILE_TYPE_DISK; }
 };
 
 }  // namespace

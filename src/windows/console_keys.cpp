@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "charset/code_page.h"
-#include "keys/key_source.h"
+#include "keys/keyboard.h"
 
 namespace toolrate {
 namespace {

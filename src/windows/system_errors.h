@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "windows/file_fault.h"
+#include "report/file_system.h"
 
 namespace toolrate {
 

@@ -212,7 +212,7 @@ TEST(EndOfRun, AnExceptionInAStepEndsTheRunAsAnErrorThere) {
     const std::string line = errorReportText(failure.code, location::kClosingTone);
     EXPECT_EQ(outcome.exitStatus, failure.code);
     EXPECT_EQ(outcome.errorLine,
-              standardErrorLine("", 0, RunErrorPlace{failure.code, location::kClosingTone}));
+              standardErrorLine("", "", RunErrorPlace{failure.code, location::kClosingTone}));
     EXPECT_EQ(run.screen.rowText(run.screen.cursorRow()).substr(0, line.size()), line);
     EXPECT_EQ(tones.waits, 2);
     EXPECT_FALSE(run.report.isOpen());
@@ -247,7 +247,7 @@ TEST(EndOfRun, AnExceptionOutsideEveryStepHasNoLocation) {
     run.keys.replies({"1"});  // the information pages, and their first pause
     const RunOutcome outcome = runProgram(services);
     EXPECT_EQ(outcome.exitStatus, failure.code);
-    EXPECT_EQ(outcome.errorLine, standardErrorLine("", 0, RunErrorPlace{failure.code, 0}));
+    EXPECT_EQ(outcome.errorLine, standardErrorLine("", "", RunErrorPlace{failure.code, 0}));
     EXPECT_TRUE(run.screen.cursorVisible());
   }
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,22 +17,22 @@ TEST(StandardErrorLine, Forms) {
   struct Case {
     const char* name;
     const char* subject;
-    int errnoValue;
+    const char* systemText;
     std::optional<RunErrorPlace> error;
     std::string line;
   } cases[] = {
-      {"a file error with its errno", "REPORT.TXT", ENOENT, RunErrorPlace{76, 112},
-       "toolrate: REPORT.TXT: No such file or directory (error 76 at 112)"},
-      {"a device error without errno", "LPT1", 0, RunErrorPlace{24, 115},
+      {"a file error in the system's words", "REPORT.TXT", "No such file or directory",
+       RunErrorPlace{76, 112}, "toolrate: REPORT.TXT: No such file or directory (error 76 at 112)"},
+      {"a device error without them", "LPT1", "", RunErrorPlace{24, 115},
        "toolrate: LPT1: device timeout (error 24 at 115)"},
-      {"an arithmetic error", "", 0, RunErrorPlace{6, 205}, "toolrate: overflow (error 6 at 205)"},
-      {"an errno without a run-time error", "standard output", ENOSPC, std::nullopt,
-       "toolrate: standard output: No space left on device"},
-      {"control characters of a name", "a\x1b[2Jb\n", EACCES, RunErrorPlace{75, 112},
+      {"an arithmetic error", "", "", RunErrorPlace{6, 205}, "toolrate: overflow (error 6 at 205)"},
+      {"the system's words without a run-time error", "standard output", "No space left on device",
+       std::nullopt, "toolrate: standard output: No space left on device"},
+      {"control characters of a name", "a\x1b[2Jb\n", "Permission denied", RunErrorPlace{75, 112},
        "toolrate: a?[2Jb?: Permission denied (error 75 at 112)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(standardErrorLine(c.subject, c.errnoValue, c.error), c.line) << c.name;
+    EXPECT_EQ(standardErrorLine(c.subject, c.systemText, c.error), c.line) << c.name;
   }
 }
 

@@ -13,8 +13,9 @@
 
 #include "devices/system_devices.h"
 #include "dialogue/screen_target.h"
-#include "frontend/front_end.h"
-#include "frontend/sleeping_pause.h"
+#include "frontend/counted_pause.h"
+#include "frontend/face.h"
+#include "frontend/run_keys.h"
 #include "report/recording_file_system.h"
 #include "support/dialogue_harness.h"
 #include "support/temp_dir.h"
@@ -232,21 +233,19 @@ TEST_F(DialogueTest, OversizedReplyIsError6BelowTheReply) {
   EXPECT_EQ(trimmed(run.screen.rowText(row - 2)), "Enter the FPM You Wish to Use? 1E39");
 }
 
-// A front end that gives the keys of a script and then, where a real one would block for
-// more input, has the signal arrive instead, recorded as a handler records it.
-class SignalAtTheWait : public FrontEnd {
+// A face that gives the keys of a script and then, where a real one would block for more
+// input, has the signal arrive instead, recorded as a handler records it.
+class SignalAtTheWait : public Face {
  public:
-  SignalAtTheWait(RunControl& control, SignalArrivals& signals, std::string_view keys, int signal)
-      : FrontEnd(control), signals_(signals), keys_(keys.begin(), keys.end()), signal_(signal) {}
+  SignalAtTheWait(SignalArrivals& signals, std::string_view keys, int signal)
+      : signals_(signals), keys_(keys.begin(), keys.end()), signal_(signal) {}
 
-  void restoreTerminal() override {}
-  void ringBell() override {}
+  bool putBack() override { return true; }
   void leaveTextMode(const TextScreen&) override { ++textModesLeft; }
   void discardPending() override { keys_.clear(); }
 
   int textModesLeft = 0;
 
- protected:
   std::optional<std::uint8_t> takeKey() override {
     if (keys_.empty()) return std::nullopt;
     const auto key = static_cast<std::uint8_t>(keys_.front());
@@ -264,7 +263,7 @@ class SignalAtTheWait : public FrontEnd {
   int signal_;
 };
 
-// The real sleeping pause, with the signal arriving as it begins.
+// The real counted pause, with the signal arriving as it begins.
 class SignalDuringThePause : public Pauser {
  public:
   SignalDuringThePause(SignalArrivals& signals, Pauser& pause, int signal)
@@ -302,14 +301,16 @@ TEST(TerminatingSignal, EndsTheRunThroughTheEndOfRunPath) {
     SCOPED_TRACE(c.name);
     SignalArrivals signals;
     RunControl control(signals);
-    SignalAtTheWait frontEnd(control, signals, c.keys, c.where == Where::KeyWait ? c.signal : 0);
-    TextScreen screen(frontEnd);
-    LineInput input(screen, frontEnd);
+    SignalAtTheWait face(signals, c.keys, c.where == Where::KeyWait ? c.signal : 0);
+    RunKeys keys(face, face, control);
+    TextScreen screen(face);
+    LineInput input(screen, keys);
     testing::RecordingFileSystem files;
     ReportFile report(control, withScreenTarget(systemReportDevicesWith(files), screen));
     testing::RecordingTones tones;
     RandomSequence random;
-    const std::unique_ptr<Pauser> sleeping = makeSleepingPauser(frontEnd);
+    const std::unique_ptr<Pauser> sleeping =
+        makeCountedPauser(keys, [] { return std::chrono::steady_clock::now().time_since_epoch(); });
     SignalDuringThePause pauser(signals, *sleeping, c.where == Where::Pause ? c.signal : 0);
     DialogueServices services{screen, input, report, tones, random, pauser, control};
 
@@ -321,7 +322,7 @@ TEST(TerminatingSignal, EndsTheRunThroughTheEndOfRunPath) {
     EXPECT_EQ(files.openFiles, 0) << "the report was left open";
     EXPECT_FALSE(report.isOpen());
     EXPECT_GE(tones.waits, 1);
-    EXPECT_EQ(frontEnd.textModesLeft, 1);
+    EXPECT_EQ(face.textModesLeft, 1);
   }
 }
 

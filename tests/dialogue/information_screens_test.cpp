@@ -8,6 +8,7 @@
 #include "devices/system_devices.h"
 #include "dialogue/locations.h"
 #include "dialogue/screen_target.h"
+#include "frontend/run_keys.h"
 #include "runtime/run_ending.h"
 #include "support/fakes.h"
 #include "support/scripted_keys.h"
@@ -26,19 +27,14 @@ struct Snapshot {
   bool reportOpen;
 };
 
-class Hooks : public ScreenHooks {
+class Hooks : public testing::BlankDisplay {
  public:
-  explicit Hooks(ScriptedKeys& keys) : keys_(keys) {}
   void lineEnded(const TextScreen&, int row) override {
     if (report) reportOpenAtLineEnd.push_back({row, report->isOpen()});
   }
-  void breakTest() override { testBreak(keys_); }
 
   const ReportFile* report = nullptr;
   std::vector<std::pair<int, bool>> reportOpenAtLineEnd;
-
- private:
-  ScriptedKeys& keys_;
 };
 
 class SnapshotPauser : public Pauser {
@@ -70,8 +66,9 @@ struct ScreensFixture {
   SignalArrivals signals;
   RunControl control{signals};
   ScriptedKeys keys{control};
-  Hooks hooks{keys};
-  TextScreen screen{hooks};
+  Hooks hooks;
+  RunKeys runKeys{keys, hooks, control};
+  TextScreen screen{hooks, {{}, [this] { runKeys.testBreak(); }}};
   ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
   SnapshotPauser pauser{screen, report, control};
   RecordingTones tones;

@@ -76,7 +76,7 @@ TEST_F(ReportDialogueTest, EveryRowOfAReportLetsTheDisplayCatchUp) {
   replyUpToTheTable(run, dir.file("report.txt"));
   run.keys.replies({"0.125", "0.002", "1", "0.25", "0.004", "0"});
   run.run();
-  EXPECT_EQ(run.hooks.workNotices, 16);
+  EXPECT_EQ(run.display.workNotices, 16);
 }
 
 TEST_F(ReportDialogueTest, MaterialTypedWithACommaIsCutThere) {

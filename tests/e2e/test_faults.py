@@ -1,7 +1,7 @@
 """The built program under faults from outside: a file system that fills up in the middle of
-the table, the report's directory removed while the run goes on, SIGKILL at random moments of a
-large table, and SIGTERM and SIGHUP at random moments of the dialogue, in a real terminal and
-on a pipe. Whatever happens, the report holds whole operations and the terminal's modes come
+the table, the report's directory removed while the run goes on, a wait for keys that fails,
+SIGKILL at random moments of a large table, and SIGTERM and SIGHUP at random moments of the
+dialogue, in a real terminal and on a pipe. Whatever happens, the report holds whole operations and the terminal's modes come
 back as they were.
 
 TOOLRATE_FAULT_SEED sets the seed of the random moments."""
@@ -168,6 +168,29 @@ class ReportDirectoryRemovedTest(FaultTestCase):
         self.assertEqual(status, 76)
         self.assertIn(b" (error 76 at ", program.stderr.read())
         self.assertEqual(os.listdir(self.workdir), [])
+
+
+class FailedWaitTest(FaultTestCase):
+    def test_a_wait_for_keys_that_fails_ends_the_run_with_error_51(self):
+        """Every poll of the run fails (strace's fault injection) while a question waits for
+        keys that have not come: the run ends by itself with error 51 and says why, rather
+        than looking for keys for ever."""
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        program = subprocess.Popen(
+            ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=poll,ppoll",
+             "-e", "inject=poll,ppoll:error=ENOMEM", BINARY],
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            cwd=self.workdir)
+        self.addCleanup(program.stdin.close)
+        self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
+        self.addCleanup(program.stderr.close)
+        try:
+            program.wait(timeout=RUN_TIMEOUT)  # standard input stays open, with nothing typed
+        except subprocess.TimeoutExpired:
+            self.fail("the question went on waiting after its wait failed")
+        self.assertEqual(program.returncode, 51)
+        self.assertRegex(program.stderr.read(), rb"^toolrate: Cannot allocate memory \(error 51 at \d+\)\n$")
 
 
 class KilledMidTableTest(FaultTestCase):

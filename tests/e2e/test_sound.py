@@ -134,7 +134,7 @@ def bells_outside_sequences(output):
 
 
 class BellStandInTest(unittest.TestCase):
-    """With no sound card, each tone rings the terminal's bell, written by the front end."""
+    """With no sound card, each tone rings the terminal's bell, written by the face."""
 
     def test_each_beep_rings_the_terminal_between_escape_sequences(self):
         with tempfile.TemporaryDirectory(prefix="toolrate-bell-") as home:

@@ -27,9 +27,9 @@ class CursorWatchingKeys : public ScriptedKeys {
  public:
   CursorWatchingKeys(RunControl& control, const TextScreen& screen)
       : ScriptedKeys(control), screen_(screen) {}
-  std::optional<std::uint8_t> waitKey() override {
+  std::optional<std::uint8_t> takeKey() override {
     cursorAtWaits.push_back(screen_.cursorVisible());
-    return ScriptedKeys::waitKey();
+    return ScriptedKeys::takeKey();
   }
   std::vector<bool> cursorAtWaits;
 
@@ -44,7 +44,7 @@ class LineEditor : public ::testing::Test {
   // The prompt as the caller shows it, then the reply.
   void ask(std::string_view prompt) {
     screen.putChars(prompt);
-    readReplyLine(screen, keys, reply);
+    readReplyLine(screen, runKeys, reply);
   }
   std::string row(int number) const { return screen.rowText(number); }
   static std::string padded(std::string_view text) {
@@ -59,6 +59,8 @@ class LineEditor : public ::testing::Test {
   ScreenHooks hooks;
   TextScreen screen{hooks};
   CursorWatchingKeys keys{control, screen};
+  testing::BlankDisplay display;
+  RunKeys runKeys{keys, display, control};
   ReplyLine reply;
 };
 

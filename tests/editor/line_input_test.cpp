@@ -29,7 +29,9 @@ class Question : public ::testing::Test {
   SignalArrivals signals;
   RunControl control{signals};
   ScriptedKeys keys{control};
-  LineInput input{screen, keys};
+  testing::BlankDisplay display;
+  RunKeys runKeys{keys, display, control};
+  LineInput input{screen, runKeys};
 };
 
 TEST_F(Question, ShowsPromptAndReplyThenEndsTheLine) {

@@ -119,12 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   script.press(kEnter);  // every reply ends
 
   const Model model = modelOf(keys);
-  ScreenHooks hooks;
-  TextScreen screen(hooks);
+  testing::BlankDisplay display;
+  RunKeys keys(script, display, control);
+  TextScreen screen(display);
   screen.putChars(kPrompt);
   ReplyLine reply;
   try {
-    readReplyLine(screen, script, reply);
+    readReplyLine(screen, keys, reply);
   } catch (const RunEnding& ending) {
     expectTrue(model.broken && ending.kind == RunEnding::Kind::Break,
                "only the break key ends a reply without Enter", bytes);

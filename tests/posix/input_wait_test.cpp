@@ -1,23 +1,26 @@
-// Writing every byte: what each answer of write(2) leads to, through a scripted write; and the
-// wait for room on a full pipe, which SIGTERM ends and a break only wakes: with the real
-// handlers in child processes, because a recorded signal stays recorded, and on a run's own
-// arrivals in this one.
+// Writing every byte: what each answer of write(2) leads to, through a scripted write; the
+// wait for room on a full pipe, which SIGTERM ends and a break only wakes; and the waits'
+// signals and failures: with the real handlers in child processes, because a recorded signal
+// stays recorded.
 #include "posix/input_wait.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "posix/signals.h"
 #include "runtime/run_control.h"
+#include "runtime/run_ending.h"
 
 namespace toolrate {
 namespace {
@@ -131,25 +134,24 @@ TEST_F(WaitForRoomTest, AnEndingSignalEndsTheWait) {
   }
 }
 
-// In this process: the run's own arrivals, recorded from another thread as a handler records
-// them, while the write waits; the end of the run has begun, as when it writes its last rows.
-TEST_F(WaitForRoomTest, TerminationRecordedForTheRunEndsTheWaitInProcess) {
+// The end of the run has begun, as when it writes its last rows: a terminating signal still
+// ends the wait for room.
+TEST_F(WaitForRoomTest, TerminationEndsTheWaitOnceTheEndOfTheRunHasBegun) {
   for (int sent : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sent);
-    int wake[2];
-    ASSERT_EQ(pipe2(wake, O_NONBLOCK | O_CLOEXEC), 0);
-    SignalArrivals signals;
-    signals.wakeThrough(wake[0], wake[1]);
-    RunControl control(signals);
-    control.beginEndOfRun();
-    FullPipe pipe;
-    std::thread sender([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      signals.recordTermination(sent);
-    });
-    EXPECT_FALSE(writeAll(pipe.ends[1], "row\r\n", 5, control));
-    sender.join();
-    for (int fd : {wake[0], wake[1], pipe.ends[0], pipe.ends[1]}) close(fd);
+    EXPECT_EXIT(
+        {
+          RunControl control(processSignalArrivals());
+          installSignalHandlers();
+          control.beginEndOfRun();
+          static int sentSignal;
+          sentSignal = sent;
+          FullPipe pipe;
+          after(
+              std::chrono::milliseconds(50), [](FullPipe&) { kill(getpid(), sentSignal); }, pipe);
+          std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "signal " << sent;
   }
 }
 
@@ -177,6 +179,49 @@ TEST_F(WaitForRoomTest, AResizeOnlyWakesTheWaitAndRoomEndsIt) {
         after(
             std::chrono::milliseconds(100), [](FullPipe& full) { full.makeRoom(); }, pipe);
         std::_Exit(writeAll(pipe.ends[1], "row\r\n", 5, control) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A signal that arrives after the run looked at its control and before it waits, where a
+// byte written for it may never reach a pipe: the wait returns at once, woken, and the next
+// one waits again.
+TEST(InputWait, ASignalBetweenTheLookAndTheWaitIsNotMissed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int sent : {SIGTERM, SIGINT, SIGWINCH}) {
+    EXPECT_EXIT(
+        {
+          RunControl control(processSignalArrivals());
+          installSignalHandlers();
+          int idle[2];
+          if (pipe(idle) != 0) std::_Exit(10);
+          raise(sent);  // the look is over: this one comes just before the wait
+          if (waitForInput(idle[0], 5000) != InputWait::Woken) std::_Exit(1);
+          if (waitForInput(idle[0], 10) != InputWait::TimedOut) std::_Exit(2);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "signal " << sent;
+  }
+}
+
+// A poll that fails (here: more descriptors than the process may have) ends the run with
+// error 51 in the system's words, rather than the wait returning at once for ever.
+TEST(InputWait, AFailedWaitEndsTheRunWithError51) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int idle[2];
+        if (pipe(idle) != 0) std::_Exit(10);
+        const rlimit none{};
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0) std::_Exit(11);
+        alarm(5);  // a wait that spins or blocks ends the process by the alarm's default
+        try {
+          waitForInput(idle[0], -1);
+        } catch (const RunEnding& ending) {
+          std::_Exit(ending.code == 51 && ending.systemText == std::strerror(EINVAL) ? 0 : 2);
+        }
+        std::_Exit(1);
       },
       ::testing::ExitedWithCode(0), "");
 }

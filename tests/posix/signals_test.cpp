@@ -4,7 +4,6 @@
 #include "posix/signals.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,9 +21,11 @@ class SignalsTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-bool wakeFdReadable() {
-  pollfd wake{processSignalArrivals().wakeFd(), POLLIN, 0};
-  return poll(&wake, 1, 0) == 1;
+// Whether a wait of the run's would return at once, woken; it takes the wake.
+bool waitWoken() {
+  bool woken = false;
+  pollWakeable(nullptr, 0, 0, woken);
+  return woken;
 }
 
 // Exit statuses of the child: 0 when every check held, else the number of the failed one.
@@ -40,7 +41,7 @@ TEST_F(SignalsTest, BreakSignalsOnlyAskForABreakAndWake) {
         for (int signal : {SIGINT, SIGQUIT}) {
           raise(signal);
           if (!control.takeBreak()) finish(1);
-          if (!wakeFdReadable()) finish(2);
+          if (!waitWoken()) finish(2);
           control.checkTermination();  // a break is no termination: must not throw
           if (control.takeBreak()) finish(3);
         }
@@ -56,7 +57,7 @@ TEST_F(SignalsTest, TerminationEndsTheRunAtTheNextCheck) {
           RunControl control(processSignalArrivals());
           installSignalHandlers();
           raise(sent);
-          if (!wakeFdReadable()) finish(1);
+          if (!waitWoken()) finish(1);
           try {
             control.checkTermination();
           } catch (const RunEnding& ending) {

@@ -20,10 +20,8 @@ namespace {
 using testing::RecordingFileSystem;
 using testing::runErrorOf;
 
-class CountingHooks : public ScreenHooks {
- public:
-  void breakTest() override { ++breakTests; }
-  int breakTests = 0;
+struct BreakTests {
+  int count = 0;
 };
 
 class DeviceTargetsTest : public ::testing::Test {
@@ -34,8 +32,9 @@ class DeviceTargetsTest : public ::testing::Test {
     return text;
   }
 
-  CountingHooks hooks;
-  TextScreen screen{hooks};
+  ScreenHooks hooks;
+  BreakTests breakTests;
+  TextScreen screen{hooks, {{}, [this] { ++breakTests.count; }}};
   RecordingFileSystem files;
   SignalArrivals signals;
   RunControl control{signals};
@@ -58,7 +57,7 @@ TEST_F(DeviceTargetsTest, ScreenTargetWritesAtTheCursorWithoutABreakTest) {
   EXPECT_EQ(trimmedRow(2), " 300");
   EXPECT_EQ(screen.cursorRow(), 2);
   EXPECT_EQ(screen.cursorColumn(), 6);
-  EXPECT_EQ(hooks.breakTests, 0);
+  EXPECT_EQ(breakTests.count, 0);
   EXPECT_TRUE(files.opened.empty());
 }
 

@@ -1,11 +1,10 @@
 // A file system in memory for report tests: it keeps the one file's bytes, every call and
-// every write request as they came, knows which paths name devices, can hold only so many bytes (a
-// disk that fills up), can refuse any call with a chosen errno, and can have the file removed while
-// it is open.
+// every write request as they came, knows which paths name devices, can hold only so many
+// bytes (a disk that fills up), can refuse any call with a chosen fault, and can have the
+// file removed while it is open.
 #pragma once
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -17,50 +16,56 @@ namespace toolrate::testing {
 
 class RecordingFileSystem : public FileSystem {
  public:
+  // The words that every refusal comes with, as a system's would.
+  static constexpr const char* kWords = "scripted refusal";
+
   bool isSpecialFile(const std::string& path) override {
     return std::find(specialFiles.begin(), specialFiles.end(), path) != specialFiles.end();
   }
-  int openFile(const std::string& path) override {
+  FileStatus openFile(const std::string& path, FileHandle& file) override {
     calls.push_back("open " + path);
     opened.push_back(path);
-    if (openError) return -openError;
+    if (openFault != FileFault::None) return refused(openFault);
     ++openFiles;
-    return kDescriptor;
+    file = kFile;
+    return {};
   }
-  int lockFile(int fd) override { return answer("lock", fd, lockError); }
-  int truncateFile(int fd) override {
-    const int result = answer("truncate", fd, truncateError);
-    if (result == 0) contents.clear();
-    return result;
+  FileStatus lockFile(FileHandle file) override { return answer("lock", file, lockFault); }
+  FileStatus truncateFile(FileHandle file) override {
+    FileStatus status = answer("truncate", file, truncateFault);
+    if (status) contents.clear();
+    return status;
   }
-  long writeFile(int fd, std::string_view bytes) override {
-    if (fd != kDescriptor) return -EBADF;  // a write after close, or to nothing
+  FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) override {
+    if (file != kFile) return refused(FileFault::Other);  // a write after close, or to nothing
     writes.emplace_back(bytes);
-    if (writeError) return -writeError;
-    const std::size_t taken = std::min(bytes.size(), capacity - contents.size());
+    if (writeFault != FileFault::None) return refused(writeFault);
+    taken = std::min(bytes.size(), capacity - contents.size());
     contents.append(bytes.substr(0, taken));
-    return static_cast<long>(taken);
+    return {};
   }
-  long linkCount(int fd) override {
-    const int result = answer("links", fd, statError);
-    return result < 0 ? result : links;
+  FileStatus linkCount(FileHandle file, long& count) override {
+    FileStatus status = answer("links", file, statFault);
+    if (status) count = links;
+    if (status && links == 0) return {FileFault::NotFound, "no such file"};
+    return status;
   }
-  int closeFile(int fd) override {
-    const int result = answer("close", fd, 0);
-    if (result < 0) return result;
+  FileStatus closeFile(FileHandle file) override {
+    FileStatus status = answer("close", file, FileFault::None);
+    if (!status) return status;
     --openFiles;
     ++closes;
-    return closeError ? -closeError : 0;
+    return closeFault != FileFault::None ? refused(closeFault) : FileStatus{};
   }
 
-  static constexpr int kDescriptor = 7;
+  static constexpr FileHandle kFile{7};
 
-  int openError = 0;
-  int lockError = 0;
-  int truncateError = 0;
-  int statError = 0;
-  int writeError = 0;
-  int closeError = 0;
+  FileFault openFault = FileFault::None;
+  FileFault lockFault = FileFault::None;
+  FileFault truncateFault = FileFault::None;
+  FileFault statFault = FileFault::None;
+  FileFault writeFault = FileFault::None;
+  FileFault closeFault = FileFault::None;
   long links = 1;  // 0: the file was removed while it was open
   std::size_t capacity = std::numeric_limits<std::size_t>::max();
   std::vector<std::string> specialFiles;  // the paths that name a device, FIFO or socket
@@ -73,10 +78,11 @@ class RecordingFileSystem : public FileSystem {
   int closes = 0;
 
  private:
-  int answer(const char* call, int fd, int error) {
+  static FileStatus refused(FileFault fault) { return {fault, kWords}; }
+  FileStatus answer(const char* call, FileHandle file, FileFault fault) {
     calls.emplace_back(call);
-    if (fd != kDescriptor) return -EBADF;
-    return error ? -error : 0;
+    if (file != kFile) return refused(FileFault::Other);
+    return fault != FileFault::None ? refused(fault) : FileStatus{};
   }
 };
 

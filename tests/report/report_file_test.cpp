@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,18 +82,26 @@ TEST_F(ReportFileTest, ReopeningReplacesTheFileAndStartsAtColumnZero) {
   EXPECT_EQ(files.openFiles, 1);
 }
 
-TEST_F(ReportFileTest, RefusedCreateEndsTheRunWithItsCode) {
+TEST_F(ReportFileTest, RefusedCreateEndsTheRunWithItsCodeAndTheSystemsWords) {
+  using enum FileFault;
   struct Case {
-    int error;
+    FileFault fault;
     std::uint16_t code;
-  } cases[] = {{ENOENT, 76}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},
-               {EISDIR, 75}, {ETXTBSY, 75}, {EROFS, 70},  {EMFILE, 67},
-               {ENFILE, 67}, {ENOMEM, 7},   {ENOSPC, 61}, {EDQUOT, 61},
-               {EIO, 57},    {EXDEV, 74},   {ELOOP, 51},  {ENAMETOOLONG, 51}};
+  } cases[] = {{NotFound, 76},     {AccessDenied, 75},  {ReadOnly, 70},
+               {TooManyFiles, 67}, {OutOfMemory, 7},    {DiskFull, 61},
+               {DeviceError, 57},  {NotSameDevice, 74}, {Other, 51}};
   for (const Case& c : cases) {
-    files.openError = c.error;
-    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code) << "errno " << c.error;
-    EXPECT_FALSE(report.isOpen()) << "errno " << c.error;
+    SCOPED_TRACE(c.code);
+    files.openFault = c.fault;
+    try {
+      report.openReport("report.txt");
+      ADD_FAILURE() << "the report was opened";
+    } catch (const RunEnding& ending) {
+      EXPECT_EQ(ending.code, c.code);
+      EXPECT_EQ(ending.systemText, RecordingFileSystem::kWords);
+      EXPECT_EQ(ending.subject, "REPORT.TXT");
+    }
+    EXPECT_FALSE(report.isOpen());
   }
 }
 
@@ -106,7 +114,7 @@ TEST_F(ReportFileTest, FileIsEmptiedOnlyOnceItsLockIsHeld) {
 
 TEST_F(ReportFileTest, ReportThatAnotherRunHoldsIsError55AndLeftAsItWas) {
   files.contents = "the other run's rows";
-  files.lockError = EWOULDBLOCK;
+  files.lockFault = FileFault::Locked;
   EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), 55);
   EXPECT_EQ(files.calls, (Writes{"open REPORT.TXT", "lock", "close"}));
   EXPECT_EQ(files.contents, "the other run's rows");
@@ -115,16 +123,17 @@ TEST_F(ReportFileTest, ReportThatAnotherRunHoldsIsError55AndLeftAsItWas) {
 }
 
 TEST_F(ReportFileTest, RefusedLockOrTruncateEndsTheRunWithItsCode) {
+  using enum FileFault;
   struct Case {
-    int lockError;
-    int truncateError;
+    FileFault lockFault;
+    FileFault truncateFault;
     std::uint16_t code;
-  } cases[] = {{ENOLCK, 0, 51}, {0, EIO, 57}, {0, EPERM, 75}, {0, EFBIG, 61}};
+  } cases[] = {
+      {Other, None, 51}, {None, DeviceError, 57}, {None, AccessDenied, 75}, {None, DiskFull, 61}};
   for (const Case& c : cases) {
-    files.lockError = c.lockError;
-    files.truncateError = c.truncateError;
-    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code)
-        << "lock errno " << c.lockError << ", truncate errno " << c.truncateError;
+    files.lockFault = c.lockFault;
+    files.truncateFault = c.truncateFault;
+    EXPECT_EQ(runErrorOf([&] { report.openReport("report.txt"); }), c.code);
     EXPECT_EQ(files.openFiles, 0) << "the descriptor is closed again";
   }
 }
@@ -141,9 +150,11 @@ TEST_F(ReportFileTest, ReportRemovedWhileWrittenIsError53AtClose) {
 TEST_F(ReportFileTest, RemovedReportAtTheEndOfARunIsClosedQuietlyButSaysSo) {
   report.openReport("report.txt");
   files.links = 0;
-  bool lost = false;
+  std::optional<RunEnding> lost;
   EXPECT_EQ(runErrorOf([&] { lost = report.closeQuietly(); }), std::nullopt);
-  EXPECT_TRUE(lost);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->code, 53);
+  EXPECT_EQ(lost->systemText, "no such file") << "the system's words for a file not found";
   EXPECT_EQ(files.closes, 1);
 }
 
@@ -171,7 +182,7 @@ TEST_F(ReportFileTest, ADeviceNameIsUsedAsTyped) {
 // A write that a signal cut short (a FIFO whose reader stopped) ends the run for that signal.
 TEST_F(ReportFileTest, AWriteCutShortByAnEndingSignalEndsTheRunForIt) {
   report.openReport("report.txt");
-  files.writeError = EINTR;
+  files.writeFault = FileFault::Interrupted;
   signals.recordTermination(SIGTERM);
   bool terminated = false;
   try {
@@ -185,7 +196,7 @@ TEST_F(ReportFileTest, AWriteCutShortByAnEndingSignalEndsTheRunForIt) {
 
 TEST_F(ReportFileTest, LinkCountThatCannotBeReadEndsTheRunWithItsCode) {
   report.openReport("report.txt");
-  files.statError = EIO;
+  files.statFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
   EXPECT_EQ(files.closes, 1);
 }
@@ -205,22 +216,23 @@ TEST_F(ReportFileTest, ShortWriteIsError61AndKeepsWhatFitted) {
 
 TEST_F(ReportFileTest, RefusedWriteEndsTheRunWithItsCode) {
   struct Case {
-    int error;
+    FileFault fault;
     std::uint16_t code;
-  } cases[] = {{ENOSPC, 61}, {EFBIG, 61}, {EIO, 57}, {EBADF, 51}};
+  } cases[] = {{FileFault::DiskFull, 61}, {FileFault::DeviceError, 57}, {FileFault::Other, 51}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
     report.openReport("refused");
-    files.writeError = c.error;
-    EXPECT_EQ(runErrorOf([&] { report.writeText("row"); }), c.code) << "errno " << c.error;
-    EXPECT_EQ(runErrorOf([&] { report.nextZone(); }), c.code) << "errno " << c.error;
-    EXPECT_EQ(runErrorOf([&] { report.endLine(); }), c.code) << "errno " << c.error;
-    files.writeError = 0;
+    files.writeFault = c.fault;
+    EXPECT_EQ(runErrorOf([&] { report.writeText("row"); }), c.code);
+    EXPECT_EQ(runErrorOf([&] { report.nextZone(); }), c.code);
+    EXPECT_EQ(runErrorOf([&] { report.endLine(); }), c.code);
+    files.writeFault = FileFault::None;
   }
 }
 
 TEST_F(ReportFileTest, FailedCloseEndsTheRunButTheChannelIsClosed) {
   report.openReport("closing");
-  files.closeError = EIO;
+  files.closeFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
   EXPECT_FALSE(report.isOpen());
   report.closeQuietly();  // the end of that run: nothing is closed twice
@@ -229,7 +241,7 @@ TEST_F(ReportFileTest, FailedCloseEndsTheRunButTheChannelIsClosed) {
 
 TEST_F(ReportFileTest, CloseAtTheEndOfARunIgnoresAFailure) {
   report.openReport("closing");
-  files.closeError = EIO;
+  files.closeFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeQuietly(); }), std::nullopt);
   EXPECT_FALSE(report.isOpen());
   EXPECT_EQ(files.closes, 1);

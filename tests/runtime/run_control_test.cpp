@@ -1,11 +1,9 @@
 // The run's control on an arrivals word of its own: breaks typed and signalled, termination
-// and the end-of-run latch, resizes and continues, and the wake pipe that each record writes.
+// and the end-of-run latch, resizes and continues, and the waker that each record wakes.
 #include "runtime/run_control.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -124,21 +122,19 @@ TEST(RunControl, ResizesAndContinuesAreTakenOnceEachAndApart) {
   EXPECT_FALSE(control.terminationPending());
 }
 
-TEST(SignalArrivals, EachRecordWakesThroughThePipe) {
-  int ends[2];
-  ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+TEST(SignalArrivals, EachRecordWakesTheWaker) {
+  struct CountingWaker : Waker {
+    void wake() noexcept override { ++wakes; }
+    int wakes = 0;
+  } waker;
   SignalArrivals signals;
-  signals.wakeThrough(ends[0], ends[1]);
-  RunControl control(signals);
-  EXPECT_EQ(control.wakeFd(), ends[0]);
+  signals.recordBreak();  // before there is a waker: nothing to wake
+  signals.wakeThrough(&waker);
   signals.recordBreak();
   signals.recordTermination(SIGTERM);
   signals.recordResize();
   signals.recordContinue();
-  char bytes[8];
-  EXPECT_EQ(read(ends[0], bytes, sizeof bytes), 4);
-  close(ends[0]);
-  close(ends[1]);
+  EXPECT_EQ(waker.wakes, 4);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 class CountingHooks : public ScreenHooks {
  public:
-  void bell() override { ++bells; }
-  void breakTest() override {
+  void bell() { ++bells; }
+  void breakTest() const {
     if (breakPending) throw RunEnding::breakKey();
   }
   void lineEnded(const TextScreen& screen, int row) override {
@@ -40,7 +40,7 @@ class TextScreenTest : public ::testing::Test {
   }
 
   CountingHooks hooks;
-  TextScreen screen{hooks};
+  TextScreen screen{hooks, {[this] { hooks.bell(); }, [this] { hooks.breakTest(); }}};
 };
 
 TEST_F(TextScreenTest, TabsLandOnEveryEighthColumn) {

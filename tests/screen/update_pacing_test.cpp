@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
-#include <string>
 #include <vector>
-
-#include "frontend/front_end.h"
 
 namespace toolrate {
 namespace {
@@ -63,84 +58,6 @@ TEST(UpdatePacing, AChangeIsDueAFrameAfterItCame) {
   EXPECT_TRUE(pacing.due(start + 17ms));
   pacing.upToDate();
   EXPECT_FALSE(pacing.due(start + 1s));
-}
-
-// A front end that writes down when it is brought up to date and when it waits.
-class RecordingFrontEnd : public FrontEnd {
- public:
-  RecordingFrontEnd(RunControl& control, std::vector<std::string>& log)
-      : FrontEnd(control), log_(log) {}
-  void bringUpToDate() override { log_.push_back("update"); }
-  void restoreTerminal() override {}
-  void ringBell() override {}
-  void discardPending() override {}
-  void typeAhead(std::uint8_t key) { key_ = key; }
-
- protected:
-  std::optional<std::uint8_t> takeKey() override { return std::exchange(key_, std::nullopt); }
-  bool inputEnded() const override { return false; }
-  void awaitInput() override {
-    log_.push_back("key wait");
-    key_ = 'A';
-  }
-  void awaitRest(std::chrono::milliseconds) override {}
-
- private:
-  std::vector<std::string>& log_;
-  std::optional<std::uint8_t> key_;
-};
-
-class RecordingTones : public ToneQueue {
- public:
-  explicit RecordingTones(std::vector<std::string>& log) : log_(log) {}
-  void playTone(std::int16_t, Extended) override { log_.push_back("tone"); }
-  void playBeep() override { log_.push_back("beep"); }
-  void waitForTones() override { log_.push_back("tone wait"); }
-
- private:
-  std::vector<std::string>& log_;
-};
-
-TEST(FrontEndWaits, TheTerminalIsBroughtUpToDateBeforeEveryWait) {
-  using Log = std::vector<std::string>;
-  struct Case {
-    const char* name;
-    std::function<void(FrontEnd&, FrontEndWithTones&)> wait;
-    Log expected;
-  };
-  const Case cases[] = {
-      {"a key", [](FrontEnd& f, FrontEndWithTones&) { f.waitKey(); }, {"update", "key wait"}},
-      {"a pause", [](FrontEnd& f, FrontEndWithTones&) { f.rest(1ms); }, {"update"}},
-      {"a tone", [](FrontEnd&, FrontEndWithTones& t) { t.playTone(440, 1); }, {"update", "tone"}},
-      {"the tone wait",
-       [](FrontEnd&, FrontEndWithTones& t) { t.waitForTones(); },
-       {"update", "tone wait"}},
-      {"a beep of the queue",
-       [](FrontEnd&, FrontEndWithTones& t) { t.playBeep(); },
-       {"update", "beep"}},
-      {"the bell character", [](FrontEnd&, FrontEndWithTones& t) { t.bell(); }, {"update", "beep"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Log log;
-    SignalArrivals signals;
-    RunControl control(signals);
-    RecordingFrontEnd frontEnd(control, log);
-    RecordingTones tones(log);
-    FrontEndWithTones face(frontEnd, tones);
-    c.wait(frontEnd, face);
-    EXPECT_EQ(log, c.expected);
-  }
-}
-
-TEST(FrontEndWaits, AKeyTypedAheadIsTakenWithoutAnUpdate) {
-  std::vector<std::string> log;
-  SignalArrivals signals;
-  RunControl control(signals);
-  RecordingFrontEnd frontEnd(control, log);
-  frontEnd.typeAhead('B');
-  EXPECT_EQ(frontEnd.waitKey(), 'B');
-  EXPECT_TRUE(log.empty()) << "no wait, so the terminal may lag a frame more";
 }
 
 }  // namespace

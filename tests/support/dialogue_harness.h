@@ -8,6 +8,7 @@
 #include "dialogue/random_sequence.h"
 #include "dialogue/screen_target.h"
 #include "editor/line_input.h"
+#include "frontend/run_keys.h"
 #include "report/report_file.h"
 #include "screen/text_screen.h"
 #include "support/fakes.h"
@@ -15,28 +16,24 @@
 
 namespace toolrate::testing {
 
-class BreakTestingHooks : public ScreenHooks {
+// The display of a run that nobody watches: it counts the chances it had to catch up while
+// the program worked.
+class CountingDisplay : public BlankDisplay {
  public:
-  explicit BreakTestingHooks(KeySource& keys) : keys_(keys) {}
-  void bell() override { ++bells; }
-  void breakTest() override { testBreak(keys_); }
   void working(const TextScreen&) override { ++workNotices; }
-  int bells = 0;
-  int workNotices = 0;  // the chances a display had to catch up while the program worked
-
- private:
-  KeySource& keys_;
+  int workNotices = 0;
 };
 
 struct DialogueRun {
   SignalArrivals signals;  // this run's own: no handler writes it
   RunControl control{signals};
   ScriptedKeys keys{control};
-  BreakTestingHooks hooks{keys};
-  TextScreen screen{hooks};
-  LineInput input{screen, keys};
-  ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
+  CountingDisplay display;
+  RunKeys runKeys{keys, display, control};
   RecordingTones tones;
+  TextScreen screen{display, {[this] { tones.playBeep(); }, [this] { runKeys.testBreak(); }}};
+  LineInput input{screen, runKeys};
+  ReportFile report{control, withScreenTarget(systemReportDevices(), screen)};
   RandomSequence random;
   RecordingPauser pauser{control};
   DialogueServices services{screen, input, report, tones, random, pauser, control};

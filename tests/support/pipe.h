@@ -1,4 +1,4 @@
-// A pipe for a front end to read keys from or write its transcript into, and a pseudo-terminal
+// A pipe for a face to read keys from or write its transcript into, and a pseudo-terminal
 // for one that reads a person's keys, both drained without waiting.
 #pragma once
 

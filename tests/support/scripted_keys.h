@@ -2,21 +2,22 @@
 // key (Ctrl+\) pressed at that point. The end of the script is the end of input.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <initializer_list>
 #include <string_view>
 
-#include "keys/key_source.h"
+#include "frontend/display.h"
+#include "keys/keyboard.h"
 #include "runtime/run_control.h"
-#include "runtime/run_ending.h"
 
 namespace toolrate::testing {
 
 inline constexpr int kBreakKey = -1;
 
-class ScriptedKeys : public KeySource {
+class ScriptedKeys : public Keyboard {
  public:
-  explicit ScriptedKeys(RunControl& control) : KeySource(control) {}
+  explicit ScriptedKeys(RunControl& control) : control_(control) {}
 
   void type(std::string_view bytes) {
     for (unsigned char byte : bytes) keys_.push_back(byte);
@@ -30,21 +31,32 @@ class ScriptedKeys : public KeySource {
     }
   }
 
-  std::optional<std::uint8_t> waitKey() override {
-    if (keys_.empty()) throw RunEnding::endOfInput();
+  // Every key is there at once, as if typed ahead: nothing is ever waited for.
+  std::optional<std::uint8_t> takeKey() override {
+    if (keys_.empty()) return std::nullopt;
     const int key = keys_.front();
     keys_.pop_front();
     if (key == kBreakKey) {
-      control().requestBreak();
+      control_.requestBreak();
       return std::nullopt;
     }
     return static_cast<std::uint8_t>(key);
   }
+  bool inputEnded() const override { return keys_.empty(); }
+  void awaitInput() override {}
+  void awaitRest(std::chrono::milliseconds) override {}
   void discardPending() override { keys_.clear(); }
   bool empty() const { return keys_.empty(); }
 
  private:
+  RunControl& control_;
   std::deque<int> keys_;
+};
+
+// A display that shows nothing and has nothing to put back.
+class BlankDisplay : public Display {
+ public:
+  bool putBack() override { return true; }
 };
 
 }  // namespace toolrate::testing

@@ -370,9 +370,9 @@ TEST(TonePlayer, WaitForTonesGivesUpAtOnceWhenTheRunIsEndedFromOutside) {
   EXPECT_EQ(waiting.wait_for(5s), std::future_status::ready);
 }
 
-// With no sound card each tone rings the front end's bell as it begins; the stand-in writes
+// With no sound card each tone rings the display's bell as it begins; the stand-in writes
 // nothing itself.
-TEST(TonePlayer, BellStandInRingsTheFrontEndsBellAsEachToneBegins) {
+TEST(TonePlayer, BellStandInRingsTheDisplaysBellAsEachToneBegins) {
   std::mutex mutex;
   std::condition_variable rang;
   int rings = 0;

@@ -1,11 +1,14 @@
 // The errno table, pinned for every errno value Linux has: a refused create, write or serial
-// open ends the run with the same code whatever the table's form.
-#include "report/errno_errors.h"
+// open ends the run with the same code whatever the table's form, and says so in the
+// system's words.
+#include "devices/errno_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "report/file_faults.h"
 
 namespace toolrate {
 namespace {
@@ -36,14 +39,25 @@ const Row& expectedRow(int errnoValue) {
   return kOtherErrno;
 }
 
-TEST(ErrnoErrors, EveryErrnoGivesItsCodeForEachCall) {
+// A disk report's create and writes take their code from the fault (report/file_faults.h).
+TEST(ErrnoFaults, EveryErrnoGivesItsCodeForEachCall) {
   for (int value = 1; value < kPastLastErrno; ++value) {
     SCOPED_TRACE(testing::Message() << "errno " << value << " (" << std::strerror(value) << ")");
     const Row& row = expectedRow(value);
-    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::DiskCreate, value)), row.diskCreate);
-    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::DiskWrite, value)), row.diskWrite);
-    EXPECT_EQ(errorNumber(errorForErrno(FailedCall::SerialOpen, value)), row.serialOpen);
+    const FileStatus status = fileStatusOf(value);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.systemText, std::strerror(value));
+    // A signal's cut is the caller's to act on; any other call that it reaches fails with 51.
+    if (value != EINTR) {
+      EXPECT_EQ(errorNumber(errorOfFault(status.fault)), row.diskCreate);
+      EXPECT_EQ(errorNumber(errorOfFault(status.fault)), row.diskWrite);
+    } else {
+      EXPECT_EQ(status.fault, FileFault::Interrupted);
+      EXPECT_EQ(errorNumber(errorOfFault(status.fault)), 51);
+    }
+    EXPECT_EQ(errorNumber(serialOpenError(value)), row.serialOpen);
   }
+  EXPECT_TRUE(fileStatusOf(0));
 }
 
 }  // namespace

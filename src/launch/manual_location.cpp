@@ -1,4 +1,4 @@
-#include "app/manual_location.h"
+#include "launch/manual_location.h"
 
 #include <filesystem>
 #include <fstream>

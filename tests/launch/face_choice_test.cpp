@@ -1,19 +1,19 @@
-// Which front end each way of starting the program gets.
-#include "terminal/front_end_choice.h"
+// Which face each way of starting the program gets.
+#include "launch/face_choice.h"
 
 #include <gtest/gtest.h>
 
 namespace toolrate {
 namespace {
 
-TEST(FrontEndChoiceTest, EachWayOfStarting) {
-  using enum FrontEndKind;
+TEST(FaceChoice, EachWayOfStarting) {
+  using enum FaceKind;
   const struct Case {
     const char* name;
     bool inputIsTerminal;
     bool outputIsTerminal;
     const char* term;
-    FrontEndKind kind;
+    FaceKind kind;
   } cases[] = {
       {"at a terminal", true, true, "xterm-256color", Terminal},
       {"a terminal this machine does not know", true, true, "xterm-kitty", Terminal},
@@ -25,7 +25,7 @@ TEST(FrontEndChoiceTest, EachWayOfStarting) {
       {"standard input a pipe, TERM dumb", false, true, "dumb", Plain},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(chooseFrontEnd(c.inputIsTerminal, c.outputIsTerminal, c.term), c.kind) << c.name;
+    EXPECT_EQ(chooseFace(c.inputIsTerminal, c.outputIsTerminal, c.term), c.kind) << c.name;
   }
 }
 

@@ -1,10 +1,10 @@
-// The front end for a person typing while standard output is not the screen (`toolrate | tee
+// The face of a person typing while standard output is not the screen (`toolrate | tee
 // log`, `toolrate > log`), or at a terminal that cannot address its cursor. The keys are read
 // raw from the terminal and decoded as on the full screen (UTF-8, Ctrl+\ the break key, Ctrl+C
 // an ordinary character); the screen is the plain transcript on standard output, as in the
 // line mode; and since the terminal's own echo is off, the row being typed is shown on the
 // terminal by the program, question first, until it goes to the transcript.
-#include "terminal/typist_front_end.h"
+#include "terminal/typist_face.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -13,8 +13,8 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
-#include "frontend/front_end.h"
 #include "posix/input_wait.h"
 #include "posix/plain_transcript.h"
 #include "screen/live_row.h"
@@ -60,11 +60,12 @@ std::size_t unreadBytes(int fd) {
   return ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-class TypistFrontEnd final : public FrontEnd {
+class TypistFace final : public Face {
  public:
-  TypistFrontEnd(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag,
-                 bool switchesPaste, RunControl& control)
-      : FrontEnd(control),
+  TypistFace(int keyboardFd, int transcriptFd, DoneRows doneRows, bool readerMayLag,
+             bool switchesPaste, std::string closingNotice, RunControl& control)
+      : control_(control),
+        closingNotice_(std::move(closingNotice)),
         keyboardFd_(keyboardFd),
         transcriptFd_(transcriptFd),
         echoFd_(openEchoTerminal(keyboardFd)),
@@ -76,14 +77,14 @@ class TypistFrontEnd final : public FrontEnd {
     // Asked before it is switched off, so that the answer tells how it was found.
     if (switchesPaste_) echo(std::string(kPasteQuestion) + std::string(kPasteOff));
   }
-  ~TypistFrontEnd() override {
-    restoreTerminal();
+  ~TypistFace() override {
+    putBack();
     if (echoFd_ >= 0) close(echoFd_);
   }
 
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    control().checkTermination();
+    control_.checkTermination();
   }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
@@ -93,15 +94,17 @@ class TypistFrontEnd final : public FrontEnd {
     screen_ = nullptr;
   }
 
-  void restoreTerminal() override {
+  bool putBack() override {
     keys_.stop();  // what is typed from here on is the shell's
     keys_.pump();  // the terminal's answer on bracketed paste, if it came
     if (switchesPaste_ && keys_.bracketedPasteFound().value_or(false)) echo(std::string(kPasteOn));
     switchesPaste_ = false;  // put back once
     modes_.restore();
+    return true;
   }
+  std::string closingNotice() const override { return closingNotice_; }
+  std::string transcriptError() const override { return transcript_.lostError(); }
   // The bell rings the terminal, not the record; the player's thread writes only this byte.
-  int transcriptError() const override { return transcript_.lostError(); }
   void ringBell() override { writeByte(echoFd_, '\a'); }
 
   // The row being typed is drawn whenever the program looks for a key, so that it shows as
@@ -112,7 +115,7 @@ class TypistFrontEnd final : public FrontEnd {
   }
   bool inputEnded() const override { return keys_.ended(); }
   void awaitInput() override { keys_.await(); }
-  void awaitRest(std::chrono::milliseconds most) override { restFor(most, control().wakeFd()); }
+  void awaitRest(std::chrono::milliseconds most) override { restFor(most); }
   void pump() override { keys_.pump(); }
   void discardPending() override { keys_.discard(); }
 
@@ -133,7 +136,7 @@ class TypistFrontEnd final : public FrontEnd {
 
   void showLiveRow() {
     if (!screen_) return;
-    if (control().takeContinue()) {
+    if (control_.takeContinue()) {
       live_.forget();  // the shell wrote on the terminal meanwhile
       if (switchesPaste_) echo(std::string(kPasteOff));  // and may have switched it on
     }
@@ -158,9 +161,11 @@ class TypistFrontEnd final : public FrontEnd {
   }
 
   void echo(const std::string& bytes) {
-    if (echoFd_ >= 0 && !bytes.empty()) writeAll(echoFd_, bytes.data(), bytes.size(), control());
+    if (echoFd_ >= 0 && !bytes.empty()) writeAll(echoFd_, bytes.data(), bytes.size(), control_);
   }
 
+  RunControl& control_;
+  std::string closingNotice_;
   int keyboardFd_;
   int transcriptFd_;
   int echoFd_;
@@ -168,8 +173,8 @@ class TypistFrontEnd final : public FrontEnd {
   bool readerMayLag_;
   bool switchesPaste_;  // bracketed paste is off while the run reads keys
   TerminalModes modes_{keyboardFd_, echoFd_};
-  TerminalKeys keys_{keyboardFd_, control()};
-  PlainTranscript transcript_{transcriptFd_, control()};
+  TerminalKeys keys_{keyboardFd_, control_};
+  PlainTranscript transcript_{transcriptFd_, control_};
   TranscriptRows rows_;
   LiveRow live_;
   const TextScreen* screen_ = nullptr;  // the model, for the row being typed
@@ -178,15 +183,15 @@ class TypistFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTypistFrontEnd(int keyboardFd, int transcriptFd, RunControl& control,
-                                             bool switchesPaste) {
+std::unique_ptr<Face> openTypistFace(int keyboardFd, int transcriptFd, RunControl& control,
+                                     bool switchesPaste, std::string closingNotice) {
   struct stat output {};
   const bool toPipe =
       fstat(transcriptFd, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode));
   const bool toTerminal = isatty(transcriptFd) == 1;
   const DoneRows doneRows = toPipe || toTerminal ? DoneRows::Transcript : DoneRows::Echo;
-  return std::make_unique<TypistFrontEnd>(keyboardFd, transcriptFd, doneRows, toPipe, switchesPaste,
-                                          control);
+  return std::make_unique<TypistFace>(keyboardFd, transcriptFd, doneRows, toPipe, switchesPaste,
+                                      std::move(closingNotice), control);
 }
 
 }  // namespace toolrate

@@ -1,12 +1,11 @@
-// The front end for runs without a terminal: keys are the bytes of standard input, the
-// screen is a plain UTF-8 transcript on standard output, one line per screen row as the
-// cursor leaves it. Nothing is taken over, so there is nothing to put back.
-#include "posix/plain_front_end.h"
+// The face of runs without a terminal: keys are the bytes of standard input, the screen is a
+// plain UTF-8 transcript on standard output, one line per screen row as the cursor leaves
+// it. Nothing is taken over, so there is nothing to put back.
+#include "posix/plain_face.h"
 
 #include <deque>
 #include <string>
 
-#include "frontend/front_end.h"
 #include "keys/pipe_key_decoder.h"
 #include "posix/input_wait.h"
 #include "posix/plain_transcript.h"
@@ -15,16 +14,16 @@
 namespace toolrate {
 namespace {
 
-class PlainFrontEnd : public FrontEnd {
+class PlainFace : public Face {
  public:
-  PlainFrontEnd(int inputFd, int outputFd, RunControl& control)
-      : FrontEnd(control), inputFd_(inputFd), transcript_(outputFd, control) {}
+  PlainFace(int inputFd, int outputFd, RunControl& control)
+      : inputFd_(inputFd), control_(control), transcript_(outputFd, control) {}
 
-  void restoreTerminal() override {}
-  int transcriptError() const override { return transcript_.lostError(); }
-  void ringBell() override {}  // a bell byte would spoil the transcript
+  bool putBack() override { return true; }
+  std::string transcriptError() const override { return transcript_.lostError(); }
+  // No ringBell: a bell byte would spoil the transcript.
 
-  void present(const TextScreen&) override { control().checkTermination(); }
+  void present(const TextScreen&) override { control_.checkTermination(); }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
@@ -41,9 +40,9 @@ class PlainFrontEnd : public FrontEnd {
   }
   bool inputEnded() const override { return inputEnded_; }
   void awaitInput() override {
-    if (waitForInput(inputFd_, -1, control().wakeFd()) == InputWait::Ready) readInput();
+    if (waitForInput(inputFd_, -1) == InputWait::Ready) readInput();
   }
-  void awaitRest(std::chrono::milliseconds most) override { restFor(most, control().wakeFd()); }
+  void awaitRest(std::chrono::milliseconds most) override { restFor(most); }
 
   void discardPending() override { keys_.clear(); }
 
@@ -71,6 +70,7 @@ class PlainFrontEnd : public FrontEnd {
   }
 
   int inputFd_;
+  RunControl& control_;
   PlainTranscript transcript_;
   TranscriptRows rows_;
   PipeKeyDecoder decoder_;
@@ -80,8 +80,8 @@ class PlainFrontEnd : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openPlainFrontEnd(int inputFd, int outputFd, RunControl& control) {
-  return std::make_unique<PlainFrontEnd>(inputFd, outputFd, control);
+std::unique_ptr<Face> openPlainFace(int inputFd, int outputFd, RunControl& control) {
+  return std::make_unique<PlainFace>(inputFd, outputFd, control);
 }
 
 }  // namespace toolrate

@@ -1,23 +1,22 @@
-// The front end for a real terminal: the raw keyboard read and decoded here, the screen
-// model mirrored by curses on the alternate screen from setTextMode to restoreScreen, and the
-// terminal's modes put back however the run ends. A resize or a continue after a stop draws
+// The face of a real terminal: the raw keyboard read and decoded here, the screen model
+// mirrored by curses on the alternate screen from the face's opening to restoreScreen, and
+// the terminal's modes put back however the run ends. A resize or a continue after a stop draws
 // the whole view again from the model, at a question, in a pause or while the program writes.
 // The terminal is brought up to date with the model before every wait, and during output
 // that does not wait once a frame.
-#include "terminal/terminal_front_end.h"
+#include "terminal/terminal_face.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
-#include "frontend/front_end.h"
 #include "posix/input_wait.h"
 #include "screen/update_pacing.h"
 #include "terminal/curses_display.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_modes.h"
-#include "terminal/typist_front_end.h"
 
 namespace toolrate {
 namespace {
@@ -40,70 +39,54 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
-class TerminalFrontEnd final : public FrontEnd {
+class TerminalFace final : public Face {
  public:
-  TerminalFrontEnd(std::string term, std::string description, RunControl& control)
-      : FrontEnd(control),
-        term_(std::move(term)),
+  TerminalFace(std::string term, std::string description, RunControl& control)
+      : term_(std::move(term)),
         description_(std::move(description)),
+        control_(control),
         keys_(kInputFd, control) {
     modes_.enterRaw();
     keys_.takeCookedAhead(modes_.cookedAhead());
   }
-  ~TerminalFrontEnd() override { restoreTerminal(); }
+  ~TerminalFace() override { putBack(); }
 
-  void enterTextMode(const TextScreen& screen) override {
-    {
-      std::lock_guard output(output_);
-      if (display_.open(description_, colorsWanted())) {
-        modes_.setCrashLeaveBytes(display_.leaveBytes());
-        return;
-      }
-    }
-    // Curses cannot drive this terminal after all: rather than a run that shows nothing, the
-    // line mode takes the terminal over from here, and the run says why at its end.
-    keys_.stop();
-    modes_.restore();
-    lineMode_ = openTypistFrontEnd(kInputFd, kOutputFd, control());
-    lineMode_->enterTextMode(screen);
+  // Enters the alternate screen; false when curses cannot drive the terminal after all.
+  bool open() {
+    std::lock_guard output(output_);
+    if (!display_.open(description_, colorsWanted())) return false;
+    modes_.setCrashLeaveBytes(display_.leaveBytes());
+    return true;
   }
 
   // The model is sent when the run waits, or when a change has waited a frame during output
   // that does not wait; a full redraw and update for every operation would cost a report on
   // the screen twenty times what its bytes do.
   void present(const TextScreen& screen) override {
-    if (lineMode_) return lineMode_->present(screen);
     screen_ = &screen;
     if (pacing_.changed(UpdatePacing::Clock::now())) bringUpToDate();
-    control().checkTermination();
+    control_.checkTermination();
   }
 
-  void working(const TextScreen& screen) override {
-    if (lineMode_) return lineMode_->working(screen);
+  void working(const TextScreen&) override {
     if (pacing_.due(UpdatePacing::Clock::now())) bringUpToDate();
   }
 
   void bringUpToDate() override {
-    if (lineMode_) return lineMode_->bringUpToDate();
     std::lock_guard output(output_);
     if (!pacing_.behind() || !screen_) return;
     followSignals();
     showModel();
   }
 
-  void lineEnded(const TextScreen& screen, int row) override {
-    if (lineMode_) lineMode_->lineEnded(screen, row);
-  }
-  void rowLeft(const TextScreen& screen, int row) override {
-    if (lineMode_) lineMode_->rowLeft(screen, row);
-  }
-  void leaveTextMode(const TextScreen& screen) override {
-    if (lineMode_) lineMode_->leaveTextMode(screen);
-    restoreTerminal();
+  void followArrivals() override {
+    std::lock_guard output(output_);
+    if (followSignals() && screen_) showModel();
   }
 
-  void restoreTerminal() override {
-    if (lineMode_) lineMode_->restoreTerminal();
+  void leaveTextMode(const TextScreen&) override { putBack(); }
+
+  bool putBack() override {
     std::lock_guard output(output_);
     // The model's last state is shown before the terminal is let go, however the run ends.
     if (screen_ && pacing_.behind()) showModel();
@@ -113,59 +96,42 @@ class TerminalFrontEnd final : public FrontEnd {
     display_.close(keys_.bracketedPasteFound().value_or(false));
     modes_.setCrashLeaveBytes({});
     modes_.restore();
+    return true;
   }
 
   std::string closingNotice() const override {
-    if (lineMode_) {
-      return "toolrate: curses could not open the terminal as " + description_ +
-             "; the run went on line by line";
-    }
     if (description_ == term_) return {};
     return "toolrate: no terminfo entry for TERM=" + printable(term_) + "; drawn as " +
            description_;
   }
-  int transcriptError() const override { return lineMode_ ? lineMode_->transcriptError() : 0; }
 
   // Between two of curses' updates, which are on the terminal by the time they return. A
   // lost bell is no reason to end the run; only an interrupted write is tried again.
   void ringBell() override {
-    if (lineMode_) return lineMode_->ringBell();
     std::lock_guard output(output_);
     writeByte(kOutputFd, '\a');
   }
 
-  // In the line mode its own key wait, which ends for the same signals, breaks and end of
-  // input as this one.
-  std::optional<std::uint8_t> takeKey() override {
-    return lineMode_ ? lineMode_->waitKey() : keys_.take();
-  }
-  bool inputEnded() const override { return !lineMode_ && keys_.ended(); }
-  void awaitInput() override {
-    if (!lineMode_ && !keys_.await()) repaintAfterSignals();
-  }
-  void awaitRest(std::chrono::milliseconds most) override { restFor(most, control().wakeFd()); }
-
-  void pump() override { lineMode_ ? lineMode_->pump() : keys_.pump(); }
-  void discardPending() override { lineMode_ ? lineMode_->discardPending() : keys_.discard(); }
+  std::optional<std::uint8_t> takeKey() override { return keys_.take(); }
+  bool inputEnded() const override { return keys_.ended(); }
+  void awaitInput() override { keys_.await(); }
+  void awaitRest(std::chrono::milliseconds most) override { restFor(most); }
+  void pump() override { keys_.pump(); }
+  void discardPending() override { keys_.discard(); }
 
  private:
   // Takes in what a resize or a continue changed; true when the view must be drawn again.
   bool followSignals() {
     bool changed = false;
-    if (control().takeContinue()) {
+    if (control_.takeContinue()) {
       display_.resume();
       changed = true;
     }
-    if (control().takeResize()) {
+    if (control_.takeResize()) {
       display_.followSize();
       changed = true;
     }
     return changed;
-  }
-
-  void repaintAfterSignals() override {
-    std::lock_guard output(output_);
-    if (followSignals() && screen_) showModel();
   }
 
   void showModel() {
@@ -175,24 +141,26 @@ class TerminalFrontEnd final : public FrontEnd {
 
   std::string term_;
   std::string description_;  // what curses drives the terminal as
+  RunControl& control_;
   TerminalModes modes_{kInputFd, kOutputFd};
   TerminalKeys keys_;
   CursesDisplay display_;
   std::mutex output_;                   // held while anything is written to the terminal
   const TextScreen* screen_ = nullptr;  // the model presented, for an update or a repaint
   UpdatePacing pacing_;                 // whether the terminal lags the model, and since when
-  // The line mode, once curses has failed to open the terminal: everything goes to it.
-  std::unique_ptr<FrontEnd> lineMode_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> openTerminalFrontEnd(RunControl& control) {
+std::unique_ptr<Face> openTerminalFace(RunControl& control, std::string& failedDescription) {
   if (!isatty(kInputFd) || !isatty(kOutputFd)) return nullptr;
   const char* term = std::getenv("TERM");
   std::optional<std::string> description = CursesDisplay::descriptionFor(term, kOutputFd);
   if (!description) return nullptr;
-  return std::make_unique<TerminalFrontEnd>(term, std::move(*description), control);
+  auto face = std::make_unique<TerminalFace>(term, *description, control);
+  if (face->open()) return face;
+  failedDescription = *description;
+  return nullptr;  // its modes are put back as it goes
 }
 
 }  // namespace toolrate

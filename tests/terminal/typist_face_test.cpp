@@ -1,4 +1,4 @@
-// The front end of a person typing while the transcript goes elsewhere, on a pseudo-terminal:
+// The face of a person typing while the transcript goes elsewhere, on a pseudo-terminal:
 // keys decoded as on the full screen, the row being typed drawn on the terminal and taken off
 // again or left standing as the row ends, and the terminal's modes put back.
 #include <fcntl.h>
@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/run_keys.h"
 #include "runtime/run_ending.h"
 #include "screen/text_screen.h"
 #include "support/pipe.h"
 #include "support/temp_dir.h"
-#include "terminal/typist_front_end.h"
+#include "terminal/typist_face.h"
 
 namespace toolrate {
 namespace {
@@ -21,40 +22,40 @@ namespace {
 using testing::Pipe;
 using testing::PseudoTerminal;
 
-// The run that each test's front end records its breaks in.
-class TypistFrontEndTest : public ::testing::Test {
+// The run that each test's face records its breaks in.
+class TypistFaceTest : public ::testing::Test {
  protected:
+  std::optional<std::uint8_t> waitKey(Face& face) { return RunKeys(face, face, control).waitKey(); }
+
   SignalArrivals signals;
   RunControl control{signals};
 };
 
-TEST_F(TypistFrontEndTest, KeysAreDecodedAsOnTheFullScreen) {
+TEST_F(TypistFaceTest, KeysAreDecodedAsOnTheFullScreen) {
   PseudoTerminal tty;
   Pipe transcript;
-  std::unique_ptr<FrontEnd> frontEnd =
-      openTypistFrontEnd(tty.terminal, transcript.writeEnd, control);
+  std::unique_ptr<Face> face = openTypistFace(tty.terminal, transcript.writeEnd, control);
   tty.type("a\x03\xc3\x84\x7f\r\n");
   std::vector<int> keys;
-  for (int i = 0; i < 6; ++i) keys.push_back(frontEnd->waitKey().value_or(-1));
+  for (int i = 0; i < 6; ++i) keys.push_back(waitKey(*face).value_or(-1));
   EXPECT_EQ(keys, (std::vector<int>{'a', 3, 0x8e, 8, 13, 10}))
       << "Ctrl+C a character, UTF-8 its code page code, DEL Backspace, CR Enter";
 
   tty.type("\x1c");
-  EXPECT_EQ(frontEnd->waitKey(), std::nullopt);
+  EXPECT_EQ(waitKey(*face), std::nullopt);
   EXPECT_TRUE(control.takeBreak()) << "Ctrl+\\ is the break key";
 }
 
-TEST_F(TypistFrontEndTest, TerminalModesArePutBack) {
+TEST_F(TypistFaceTest, TerminalModesArePutBack) {
   PseudoTerminal tty;
   Pipe transcript;
   termios before{};
   tcgetattr(tty.terminal, &before);
-  std::unique_ptr<FrontEnd> frontEnd =
-      openTypistFrontEnd(tty.terminal, transcript.writeEnd, control);
+  std::unique_ptr<Face> face = openTypistFace(tty.terminal, transcript.writeEnd, control);
   termios during{};
   tcgetattr(tty.terminal, &during);
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u) << "no echo, no lines, no signal keys";
-  frontEnd->restoreTerminal();
+  face->putBack();
   termios after{};
   tcgetattr(tty.terminal, &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -64,7 +65,7 @@ TEST_F(TypistFrontEndTest, TerminalModesArePutBack) {
 // The question shows when a key is awaited and the reply grows as it is typed. At the line
 // end the row goes to the transcript; on the terminal it is taken off again where the
 // transcript's reader shows it there, and left standing where the transcript is a file.
-TEST_F(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
+TEST_F(TypistFaceTest, RowBeingTypedOnTheTerminal) {
   testing::TempDir dir;
   const std::string file = dir.file("transcript");
   const int fileFd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -79,17 +80,17 @@ TEST_F(TypistFrontEndTest, RowBeingTypedOnTheTerminal) {
   };
   for (const Case& c : cases) {
     PseudoTerminal tty;
-    std::unique_ptr<FrontEnd> frontEnd = openTypistFrontEnd(tty.terminal, c.transcriptFd, control);
-    TextScreen screen(*frontEnd);
+    std::unique_ptr<Face> face = openTypistFace(tty.terminal, c.transcriptFd, control);
+    TextScreen screen(*face);
     screen.setTextMode();
     screen.putChars("Q? ");
     EXPECT_EQ(tty.shown(), "") << c.name << ": nothing drawn until a key is awaited";
     tty.type("a");
-    EXPECT_EQ(frontEnd->waitKey(), 'a');
+    EXPECT_EQ(waitKey(*face), 'a');
     EXPECT_EQ(tty.shown(), "\rQ? ") << c.name;
     screen.putChars("a");
     tty.type("\xc3\xa9");
-    EXPECT_EQ(frontEnd->waitKey(), 0x82);
+    EXPECT_EQ(waitKey(*face), 0x82);
     EXPECT_EQ(tty.shown(), "\rQ? a") << c.name;
     screen.putChars("\x82");
     screen.endLine();

@@ -1,7 +1,5 @@
-// The plain front end fed through pipes: the bytes of its input as keys, the end of input,
-// a break or a terminating signal while it waits, and the transcript that the screen's rows
-// make.
-#include <fcntl.h>
+// The plain face fed through pipes: the bytes of its input as keys, the end of input, a break
+// or a terminating signal while it waits, and the transcript that the screen's rows make.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "posix/plain_front_end.h"
+#include "frontend/run_keys.h"
+#include "posix/plain_face.h"
 #include "posix/signals.h"
 #include "runtime/run_ending.h"
 #include "screen/text_screen.h"
@@ -24,14 +23,15 @@ namespace {
 
 using testing::Pipe;
 
-class PlainFrontEndTest : public ::testing::Test {
+class PlainFaceTest : public ::testing::Test {
  protected:
+  std::optional<std::uint8_t> waitKey() { return RunKeys(*face, *face, control).waitKey(); }
   // Every key up to the end of input.
   std::vector<int> keysUntilEnd() {
     std::vector<int> keys;
     try {
       for (;;) {
-        if (auto key = frontEnd->waitKey()) keys.push_back(*key);
+        if (auto key = waitKey()) keys.push_back(*key);
       }
     } catch (const RunEnding& ending) {
       EXPECT_EQ(ending.kind, RunEnding::Kind::EndOfInput);
@@ -43,10 +43,10 @@ class PlainFrontEndTest : public ::testing::Test {
   RunControl control{processSignalArrivals()};
   Pipe input;
   Pipe output;
-  std::unique_ptr<FrontEnd> frontEnd = openPlainFrontEnd(input.readEnd, output.writeEnd, control);
+  std::unique_ptr<Face> face = openPlainFace(input.readEnd, output.writeEnd, control);
 };
 
-TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
+TEST_F(PlainFaceTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
   const struct {
     const char* name;
     std::string bytes;
@@ -65,33 +65,33 @@ TEST_F(PlainFrontEndTest, InputBytesAreKeysAndEachLineEndIsOneEnter) {
   for (const auto& c : cases) {
     Pipe in;
     Pipe out;
-    frontEnd = openPlainFrontEnd(in.readEnd, out.writeEnd, control);
+    face = openPlainFace(in.readEnd, out.writeEnd, control);
     in.send(c.bytes);
     in.closeWriteEnd();
     EXPECT_EQ(keysUntilEnd(), c.keys) << c.name;
   }
 }
 
-TEST_F(PlainFrontEndTest, CrLfSplitAcrossReadsIsStillOneEnter) {
+TEST_F(PlainFaceTest, CrLfSplitAcrossReadsIsStillOneEnter) {
   input.send("a\r");
-  EXPECT_EQ(frontEnd->waitKey(), 'a');
-  EXPECT_EQ(frontEnd->waitKey(), 13);
+  EXPECT_EQ(waitKey(), 'a');
+  EXPECT_EQ(waitKey(), 13);
   input.send("\nb");
   input.closeWriteEnd();
   EXPECT_EQ(keysUntilEnd(), std::vector<int>{'b'});
 }
 
-TEST_F(PlainFrontEndTest, DiscardDropsTheKeysReadAhead) {
+TEST_F(PlainFaceTest, DiscardDropsTheKeysReadAhead) {
   input.send("abc");
-  EXPECT_EQ(frontEnd->waitKey(), 'a');
-  frontEnd->discardPending();
+  EXPECT_EQ(waitKey(), 'a');
+  face->discardPending();
   input.send("d");
   input.closeWriteEnd();
   EXPECT_EQ(keysUntilEnd(), std::vector<int>{'d'});
 }
 
 // In a child process, so that the handlers stay out of this one.
-TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
+TEST_F(PlainFaceTest, BreakSignalWakesTheWait) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -100,34 +100,37 @@ TEST_F(PlainFrontEndTest, BreakSignalWakesTheWait) {
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
           kill(getpid(), SIGINT);
         });
-        const bool woken = !frontEnd->waitKey() && control.breakPending();
+        const bool woken = !waitKey() && control.breakPending();
         sender.join();
         std::_Exit(woken ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
-// Recorded from another thread as a handler records it, while the wait blocks.
-TEST_F(PlainFrontEndTest, TerminatingSignalEndsTheWait) {
+// Sent while the wait blocks, in a child process with the handlers.
+TEST_F(PlainFaceTest, TerminatingSignalEndsTheWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (int sent : {SIGTERM, SIGHUP}) {
-    Pipe wake;
-    fcntl(wake.readEnd, F_SETFL, O_NONBLOCK);
-    SignalArrivals signals;
-    signals.wakeThrough(wake.readEnd, wake.writeEnd);
-    RunControl run(signals);
-    Pipe idle;
-    const std::unique_ptr<FrontEnd> waiting = openPlainFrontEnd(idle.readEnd, output.writeEnd, run);
-    std::thread sender([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      signals.recordTermination(sent);
-    });
-    EXPECT_EQ(testing::terminatingSignalOf([&] { waiting->waitKey(); }), sent);
-    sender.join();
+    EXPECT_EXIT(
+        {
+          installSignalHandlers();
+          static int sentSignal;
+          sentSignal = sent;
+          std::thread sender([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            kill(getpid(), sentSignal);
+          });
+          const std::optional<int> ended = testing::terminatingSignalOf([&] { waitKey(); });
+          sender.join();
+          std::_Exit(ended == sent ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "signal " << sent;
   }
 }
 
-TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
-  TextScreen screen(*frontEnd);
+TEST_F(PlainFaceTest, TranscriptHasEachRowAsItEnds) {
+  TextScreen screen(*face);
   screen.setTextMode();
   screen.writeText("Type [1] for Help   ");
   screen.endLine();
@@ -145,7 +148,7 @@ TEST_F(PlainFrontEndTest, TranscriptHasEachRowAsItEnds) {
   EXPECT_EQ(output.drain(), std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n");
 }
 
-TEST_F(PlainFrontEndTest, TranscriptHasEachRowTheCursorLeaves) {
+TEST_F(PlainFaceTest, TranscriptHasEachRowTheCursorLeaves) {
   const struct Case {
     const char* name;
     std::string bytes;
@@ -161,28 +164,28 @@ TEST_F(PlainFrontEndTest, TranscriptHasEachRowTheCursorLeaves) {
   };
   for (const Case& c : cases) {
     Pipe out;
-    frontEnd = openPlainFrontEnd(input.readEnd, out.writeEnd, control);
-    TextScreen screen(*frontEnd);
+    face = openPlainFace(input.readEnd, out.writeEnd, control);
+    TextScreen screen(*face);
     screen.setTextMode();
     screen.putChars(c.bytes);
     EXPECT_EQ(out.drain(), c.transcript) << c.name;
   }
 }
 
-TEST_F(PlainFrontEndTest, RestoreWritesTheUnfinishedRow) {
-  TextScreen screen(*frontEnd);
+TEST_F(PlainFaceTest, RestoreWritesTheUnfinishedRow) {
+  TextScreen screen(*face);
   screen.setTextMode();
   screen.setColors(7, 1);
   screen.putChars("\rError 11  at pgm-ctr: 20 ");
   screen.restoreScreen();
-  frontEnd->restoreTerminal();
+  face->putBack();
   const std::string transcript = output.drain();
   EXPECT_EQ(transcript, "\nError 11  at pgm-ctr: 20\n");
   EXPECT_EQ(transcript.find('\x1b'), std::string::npos);
 }
 
-TEST_F(PlainFrontEndTest, RestoreAfterAFinishedRowAddsNothing) {
-  TextScreen screen(*frontEnd);
+TEST_F(PlainFaceTest, RestoreAfterAFinishedRowAddsNothing) {
+  TextScreen screen(*face);
   screen.setTextMode();
   screen.writeText("Done");
   screen.endLine();

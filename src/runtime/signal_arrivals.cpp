@@ -1,9 +1,5 @@
 #include "runtime/signal_arrivals.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace toolrate {
 
 void SignalArrivals::recordBreak(int signal) noexcept {
@@ -22,14 +18,6 @@ void SignalArrivals::keepFirstSignal(int signal, int shift) noexcept {
   while (((seen >> shift) & kSignalMask) == 0 &&
          !word_.compare_exchange_weak(seen, seen | number << shift)) {
   }
-}
-
-void SignalArrivals::wake() noexcept {
-  if (wakeWrite_ < 0) return;
-  const int saved = errno;
-  const char byte = 0;
-  [[maybe_unused]] ssize_t ignored = write(wakeWrite_, &byte, 1);  // a full pipe already wakes
-  errno = saved;
 }
 
 }  // namespace toolrate
