@@ -84,8 +84,10 @@ class WindowsFileSystem : public FileSystem {
     if (!GetFileInformationByHandleEx(handleOf(file), FileStandardInfo, &info, sizeof info)) {
       return failure();
     }
-    // Removed while open, the file lingers until closed, its removal pending.
-    links = info.DeletePending ? 0 : static_cast<long>(info.NumberOfLinks);
+    // Removed while open, the file lingers until closed, its removal pending; where the
+    // system drops the name at once (wine), its path no longer leads to it.
+    links = info.DeletePending || !stillNamed(handleOf(file)) ? 0
+                                                              : static_cast<long>(info.NumberOfLinks);
     return {};
   }
   FileStatus closeFile(FileHandle file) override {
@@ -93,6 +95,28 @@ class WindowsFileSystem : public FileSystem {
   }
 
  private:
+  // Whether the path the file was opened by still leads to that file.
+  static bool stillNamed(HANDLE file) {
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, path.data(),
+                                                   static_cast<DWORD>(path.size()), 0);
+    if (length == 0 || length >= path.size()) return true;  // nothing to tell by
+    path.resize(length);
+    const HANDLE named = CreateFileW(path.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return fileFaultOf(GetLastError()) != FileFault::NotFound;
+    BY_HANDLE_FILE_INFORMATION ours{};
+    BY_HANDLE_FILE_INFORMATION theirs{};
+    const bool same = GetFileInformationByHandle(file, &ours) &&
+                      GetFileInformationByHandle(named, &theirs) &&
+                      ours.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+                      ours.nFileIndexHigh == theirs.nFileIndexHigh &&
+                      ours.nFileIndexLow == theirs.nFileIndexLow;
+    CloseHandle(named);
+    return same;
+  }
+
   static bool onDisk(FileHandle file) { return GetFileType(handleOf(file)) == FILE_TYPE_DISK; }
 };
 
