@@ -177,11 +177,13 @@ class FailedWaitTest(FaultTestCase):
         than looking for keys for ever."""
         if shutil.which("strace") is None:
             self.skipTest("strace is not installed")
+        # A sanitizer's leak check cannot run under strace's ptrace.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         program = subprocess.Popen(
             ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=poll,ppoll",
              "-e", "inject=poll,ppoll:error=ENOMEM", BINARY],
             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-            cwd=self.workdir)
+            cwd=self.workdir, env=dict(os.environ, ASAN_OPTIONS=asan))
         self.addCleanup(program.stdin.close)
         self.addCleanup(lambda: program.poll() is None and (program.kill(), program.wait()))
         self.addCleanup(program.stderr.close)
