@@ -25,7 +25,9 @@
 namespace {
 
 // The manual of a Windows user: the README that came in the zip beside the program.
-std::string manualCommand() { return "type README.txt"; }
+std::string manualCommand() {
+  return "type README.txt";
+}
 
 int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
   std::fputs(answer.error.c_str(), stderr);

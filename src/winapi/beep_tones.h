@@ -1,5 +1,5 @@
-// The tones of a Windows run: a square wave of 1193182 / divisor Hz on the default audio
-// device, or Beep() where none opens.
+// The tones of a Windows run: Beep() at 1193182 / divisor Hz for each tone's length, on the
+// player's clock.
 #pragma once
 
 #include <functional>

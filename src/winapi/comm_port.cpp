@@ -65,8 +65,7 @@ class CommPort : public ReportTarget {
 
 }  // namespace
 
-std::unique_ptr<ReportTarget> openCommPort(int port, std::string_view settings,
-                                           const RunControl&) {
+std::unique_ptr<ReportTarget> openCommPort(int port, std::string_view settings, const RunControl&) {
   const std::optional<SerialSettings> parsed = parseSerialSettings(settings);
   if (!parsed) raiseRunError(RunError::BadName);
   const std::wstring name = L"\\\\.\\COM" + std::to_wstring(port);

@@ -43,7 +43,9 @@ BOOL WINAPI onControlEvent(DWORD event) {
 
 // The break key pressed by another program of this session (a test, a remote keyboard), for
 // consoles that cannot generate the console's own event: the event named after this process.
-void CALLBACK onBreakPressed(void*, BOOLEAN) { processArrivals().recordBreak(); }
+void CALLBACK onBreakPressed(void*, BOOLEAN) {
+  processArrivals().recordBreak();
+}
 
 void listenForBreakPresses() {
   const std::wstring name = L"Local\\toolrate-break-" + std::to_wstring(GetCurrentProcessId());
@@ -73,6 +75,8 @@ void installControlHandler() {
   listenForBreakPresses();
 }
 
-void setCrashRestore(void (*restore)()) { crashRestore = restore; }
+void setCrashRestore(void (*restore)()) {
+  crashRestore = restore;
+}
 
 }  // namespace toolrate

@@ -121,7 +121,8 @@ class Console final : public ConsoleFace {
 
   void drawRow(int row) {
     std::array<ScreenCell, kColumns> cells;
-    for (int column = 1; column <= kColumns; ++column) cells[column - 1] = screen_->cell(row, column);
+    for (int column = 1; column <= kColumns; ++column)
+      cells[column - 1] = screen_->cell(row, column);
     if (shownValid_[row - 1] && shown_[row - 1] == cells) return;
     std::array<CHAR_INFO, kColumns> line;
     for (int i = 0; i < kColumns; ++i) line[i] = cellOf(cells[i]);

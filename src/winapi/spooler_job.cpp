@@ -21,8 +21,7 @@ std::wstring printerFor(int printer) {
   DWORD count = 0;
   EnumPrintersW(flags, nullptr, 2, nullptr, 0, &needed, &count);
   std::vector<BYTE> buffer(needed);
-  if (needed > 0 &&
-      EnumPrintersW(flags, nullptr, 2, buffer.data(), needed, &needed, &count)) {
+  if (needed > 0 && EnumPrintersW(flags, nullptr, 2, buffer.data(), needed, &needed, &count)) {
     const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
     for (DWORD i = 0; i < count; ++i) {
       const wchar_t* ports = printers[i].pPortName;
@@ -49,8 +48,8 @@ class SpoolerJob : public PrintJob {
 
   void send(std::string_view bytes) override {
     DWORD written = 0;
-    if (!WritePrinter(printer_, const_cast<char*>(bytes.data()),
-                      static_cast<DWORD>(bytes.size()), &written) ||
+    if (!WritePrinter(printer_, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                      &written) ||
         written != bytes.size()) {
       raiseRunError(RunError::DeviceFault);
     }

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 
-#include "windows/file_names.h"
 #include "winapi/system_text.h"
+#include "windows/file_names.h"
 #include "windows/system_errors.h"
 
 namespace toolrate {
@@ -22,7 +22,9 @@ HANDLE handleOf(FileHandle file) {
   return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
 }
 
-std::wstring wide(std::u16string_view text) { return {text.begin(), text.end()}; }
+std::wstring wide(std::u16string_view text) {
+  return {text.begin(), text.end()};
+}
 
 // The name as CreateFileW takes it: a device's name as it is, a file's as a full path, in
 // the long form where it is long.
@@ -56,8 +58,8 @@ class WindowsFileSystem : public FileSystem {
   FileStatus lockFile(FileHandle file) override {
     if (!onDisk(file)) return {};  // a device has nothing to lock
     OVERLAPPED whole{};
-    if (LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                   MAXDWORD, MAXDWORD, &whole)) {
+    if (LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
       return {};
     }
     return failure();
@@ -86,8 +88,9 @@ class WindowsFileSystem : public FileSystem {
     }
     // Removed while open, the file lingers until closed, its removal pending; where the
     // system drops the name at once (wine), its path no longer leads to it.
-    links = info.DeletePending || !stillNamed(handleOf(file)) ? 0
-                                                              : static_cast<long>(info.NumberOfLinks);
+    links = info.DeletePending || !stillNamed(handleOf(file))
+                ? 0
+                : static_cast<long>(info.NumberOfLinks);
     return {};
   }
   FileStatus closeFile(FileHandle file) override {
@@ -98,21 +101,20 @@ class WindowsFileSystem : public FileSystem {
   // Whether the path the file was opened by still leads to that file.
   static bool stillNamed(HANDLE file) {
     std::wstring path(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(file, path.data(),
-                                                   static_cast<DWORD>(path.size()), 0);
+    const DWORD length =
+        GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), 0);
     if (length == 0 || length >= path.size()) return true;  // nothing to tell by
     path.resize(length);
-    const HANDLE named = CreateFileW(path.c_str(), 0,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE named =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return fileFaultOf(GetLastError()) != FileFault::NotFound;
     BY_HANDLE_FILE_INFORMATION ours{};
     BY_HANDLE_FILE_INFORMATION theirs{};
-    const bool same = GetFileInformationByHandle(file, &ours) &&
-                      GetFileInformationByHandle(named, &theirs) &&
-                      ours.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
-                      ours.nFileIndexHigh == theirs.nFileIndexHigh &&
-                      ours.nFileIndexLow == theirs.nFileIndexLow;
+    const bool same =
+        GetFileInformationByHandle(file, &ours) && GetFileInformationByHandle(named, &theirs) &&
+        ours.dwVolumeSerialNumber == theirs.dwVolumeSerialNumber &&
+        ours.nFileIndexHigh == theirs.nFileIndexHigh && ours.nFileIndexLow == theirs.nFileIndexLow;
     CloseHandle(named);
     return same;
   }

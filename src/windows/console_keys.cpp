@@ -67,7 +67,8 @@ std::vector<std::uint8_t> ConsoleKeyDecoder::feed(const ConsoleKeyEvent& event) 
     key = std::uint8_t{0};  // arrows, Home, End, Insert, Delete, Page Up/Down, F1-F12
   }
   if (!key) return {};
-  return std::vector<std::uint8_t>(std::max<std::uint16_t>(event.repeat, 1), *key);
+  std::vector<std::uint8_t> keys(std::max<std::uint16_t>(event.repeat, 1), *key);
+  return keys;
 }
 
 }  // namespace toolrate

@@ -13,8 +13,8 @@ namespace {
 constexpr std::size_t kShortPathLimit = 248;
 constexpr char32_t kReplacement = 0xfffd;
 
-constexpr std::array<std::string_view, 6> kReservedWords = {"CON", "PRN", "AUX", "NUL",
-                                                            "CONIN$", "CONOUT$"};
+constexpr std::array<std::string_view, 6> kReservedWords = {"CON", "PRN",    "AUX",
+                                                            "NUL", "CONIN$", "CONOUT$"};
 
 std::string upperAscii(std::string_view text) {
   std::string upper(text);
@@ -89,8 +89,8 @@ std::string utf8Of(std::u16string_view utf16) {
   for (std::size_t at = 0; at < utf16.size(); ++at) {
     const char32_t unit = utf16[at];
     const bool high = unit >= 0xd800 && unit <= 0xdbff;
-    const bool pairs = high && at + 1 < utf16.size() && utf16[at + 1] >= 0xdc00 &&
-                       utf16[at + 1] <= 0xdfff;
+    const bool pairs =
+        high && at + 1 < utf16.size() && utf16[at + 1] >= 0xdc00 && utf16[at + 1] <= 0xdfff;
     if (pairs) {
       appendUtf8(text, 0x10000 + ((unit - 0xd800) << 10) + (utf16[++at] - 0xdc00));
     } else {

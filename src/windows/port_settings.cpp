@@ -28,11 +28,21 @@ CommSettings commSettingsOf(const SerialSettings& settings) {
   comm.baudRate = static_cast<std::uint32_t>(settings.speed);
   comm.byteSize = static_cast<std::uint8_t>(settings.dataBits);
   switch (settings.parity) {
-    case Parity::None: comm.parity = 0; break;
-    case Parity::Odd: comm.parity = 1; break;
-    case Parity::Even: comm.parity = 2; break;
-    case Parity::Mark: comm.parity = 3; break;
-    case Parity::Space: comm.parity = 4; break;
+    case Parity::None:
+      comm.parity = 0;
+      break;
+    case Parity::Odd:
+      comm.parity = 1;
+      break;
+    case Parity::Even:
+      comm.parity = 2;
+      break;
+    case Parity::Mark:
+      comm.parity = 3;
+      break;
+    case Parity::Space:
+      comm.parity = 4;
+      break;
   }
   comm.stopBits = settings.stopBits == 2 ? 2 : 0;
   comm.checkParity = settings.parityCheck;

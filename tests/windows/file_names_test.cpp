@@ -13,14 +13,22 @@ TEST(FileNamesTest, TheDeviceNamesAreReservedInAnyDirectoryCaseAndExtension) {
     bool reserved;
   };
   const Case cases[] = {
-      {"NUL", true},           {"nul", true},
-      {"CON.TXT", true},       {"C:\\TEMP\\AUX.LOG", true},
-      {"D:/out/prn", true},    {"COM1", true},
-      {"LPT9.TXT", true},      {"NUL ", true},  // Windows drops the blanks at the end
-      {"CONOUT$", true},       {"C:NUL", true},
-      {"COM0", false},         {"COM10", false},
-      {"LPT", false},          {"NULL", false},
-      {"REPORT.TXT", false},   {"CONSOLE.TXT", false},
+      {"NUL", true},
+      {"nul", true},
+      {"CON.TXT", true},
+      {"C:\\TEMP\\AUX.LOG", true},
+      {"D:/out/prn", true},
+      {"COM1", true},
+      {"LPT9.TXT", true},
+      {"NUL ", true},  // Windows drops the blanks at the end
+      {"CONOUT$", true},
+      {"C:NUL", true},
+      {"COM0", false},
+      {"COM10", false},
+      {"LPT", false},
+      {"NULL", false},
+      {"REPORT.TXT", false},
+      {"CONSOLE.TXT", false},
       {"C:\\NUL\\REPORT", false},  // a directory of that name is no device
       {"", false},
   };
@@ -35,11 +43,16 @@ TEST(FileNamesTest, Utf8AndUtf16CarryEveryCharacterBothWays) {
 }
 
 TEST(FileNamesTest, BrokenTextBecomesTheReplacementCharacter) {
-  EXPECT_EQ(utf16Of("A\xff" "B"), u"A\ufffdB");
-  EXPECT_EQ(utf16Of("A\xc3"), u"A\ufffd");             // cut short
-  EXPECT_EQ(utf16Of("\xc0\xaf"), u"\ufffd\ufffd");     // overlong
+  EXPECT_EQ(utf16Of("A\xff"
+                    "B"),
+            u"A\ufffdB");
+  EXPECT_EQ(utf16Of("A\xc3"), u"A\ufffd");                    // cut short
+  EXPECT_EQ(utf16Of("\xc0\xaf"), u"\ufffd\ufffd");            // overlong
   EXPECT_EQ(utf16Of("\xed\xa0\x80"), u"\ufffd\ufffd\ufffd");  // a surrogate's UTF-8
-  EXPECT_EQ(utf8Of(u"A\xd800" "B"), "A\xef\xbf\xbd" "B");
+  EXPECT_EQ(utf8Of(u"A\xd800"
+                   "B"),
+            "A\xef\xbf\xbd"
+            "B");
 }
 
 TEST(FileNamesTest, OnlyLongPathsTakeTheLongForm) {

@@ -12,11 +12,10 @@ TEST(PortSettingsTest, APrinterServesThePortsItsListNames) {
     bool serves;
   };
   const Case cases[] = {
-      {u"LPT1:", 1, true},          {u"lpt2:", 2, true},
-      {u"USB001, LPT3:", 3, true},  {u"LPT1:,LPT2:", 2, true},
-      {u"LPT1:", 2, false},         {u"LPT1", 1, false},
-      {u"LPT10:", 1, false},        {u"COM1:", 1, false},
-      {u"", 1, false},              {u"nul:", 1, false},
+      {u"LPT1:", 1, true},       {u"lpt2:", 2, true},  {u"USB001, LPT3:", 3, true},
+      {u"LPT1:,LPT2:", 2, true}, {u"LPT1:", 2, false}, {u"LPT1", 1, false},
+      {u"LPT10:", 1, false},     {u"COM1:", 1, false}, {u"", 1, false},
+      {u"nul:", 1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(portListNames(c.ports, c.printer), c.serves)

@@ -11,10 +11,9 @@ TEST(SystemErrorsTest, EachCodeFallsIntoTheClassOfItsMeaning) {
     FileFault fault;
   };
   const Case cases[] = {
-      {0, FileFault::None},
-      {2, FileFault::NotFound},        // a file
-      {3, FileFault::NotFound},        // a directory of the path
-      {15, FileFault::NotFound},       // a drive
+      {0, FileFault::None},           {2, FileFault::NotFound},  // a file
+      {3, FileFault::NotFound},                                  // a directory of the path
+      {15, FileFault::NotFound},                                 // a drive
       {5, FileFault::AccessDenied},    // also a directory of the file's name
       {19, FileFault::ReadOnly},       // a write-protected medium
       {4, FileFault::TooManyFiles},    //

@@ -19,16 +19,18 @@ namespace {
 
 constexpr wchar_t kPressEvent[] = L"Local\\toolrate-console-break";
 
-BOOL WINAPI ignoreBreak(DWORD event) { return event == CTRL_BREAK_EVENT; }
+BOOL WINAPI ignoreBreak(DWORD event) {
+  return event == CTRL_BREAK_EVENT;
+}
 
 constexpr wchar_t kMarker[] = L"console_break was here";
 constexpr COORD kMarkerAt{0, 0};
 
 // Whether the active screen buffer holds the marker written into the user's before the run.
 bool userBufferActive() {
-  const HANDLE active = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+  const HANDLE active =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   wchar_t seen[std::size(kMarker)] = {};
   DWORD read = 0;
   const bool found =
