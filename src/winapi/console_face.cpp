@@ -36,7 +36,7 @@ CHAR_INFO cellOf(const ScreenCell& cell) {
   return shown;
 }
 
-class Console final : public ConsoleFace {
+class Console final : public Face {
  public:
   Console(HANDLE input, HANDLE output, DWORD inputMode, const WakeEvent& waker)
       : input_(input), userOutput_(output), userInputMode_(inputMode), waker_(waker) {}
@@ -167,7 +167,7 @@ class Console final : public ConsoleFace {
 
 }  // namespace
 
-std::unique_ptr<ConsoleFace> openConsoleFace(const WakeEvent& waker) {
+std::unique_ptr<Face> openConsoleFace(const WakeEvent& waker) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD inputMode = 0;

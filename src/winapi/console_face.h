@@ -9,8 +9,8 @@
 //
 // The run's own screen buffer is the console's alternate screen: activating the user's
 // buffer again gives back its size, colours, contents and cursor untouched. What the run
-// changes of the console besides (the input modes, the output code page) is put back
-// at every ending, a crash included.
+// changes of the console besides, its input modes, is put back at every ending, a crash
+// included. Cells are written in UTF-16, so the console's code pages stay as they are.
 #pragma once
 
 #include <memory>
@@ -20,9 +20,7 @@
 
 namespace toolrate {
 
-class ConsoleFace : public Face {};
-
 // The face of the console on standard input and output, or none when they are no console.
-std::unique_ptr<ConsoleFace> openConsoleFace(const WakeEvent& waker);
+std::unique_ptr<Face> openConsoleFace(const WakeEvent& waker);
 
 }  // namespace toolrate

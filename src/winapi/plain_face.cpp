@@ -85,7 +85,7 @@ class InputReader {
   std::shared_ptr<Shared> shared_;
 };
 
-class Plain final : public PlainFace {
+class Plain final : public Face {
  public:
   Plain(HANDLE input, HANDLE output, const WakeEvent& waker)
       : reader_(input), output_(output), waker_(waker) {}
@@ -164,7 +164,7 @@ class Plain final : public PlainFace {
 
 }  // namespace
 
-std::unique_ptr<PlainFace> openPlainFace(const WakeEvent& waker) {
+std::unique_ptr<Face> openPlainFace(const WakeEvent& waker) {
   return std::make_unique<Plain>(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                                  waker);
 }

@@ -10,8 +10,6 @@
 
 namespace toolrate {
 
-class PlainFace : public Face {};
-
-std::unique_ptr<PlainFace> openPlainFace(const WakeEvent& waker);
+std::unique_ptr<Face> openPlainFace(const WakeEvent& waker);
 
 }  // namespace toolrate
