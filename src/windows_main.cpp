@@ -15,7 +15,7 @@
 #include "app/whole_run.h"
 #include "frontend/face.h"
 #include "runtime/run_control.h"
-#include "winapi/beep_tones.h"
+#include "winapi/windows_tones.h"
 #include "winapi/console_control.h"
 #include "winapi/console_face.h"
 #include "winapi/plain_face.h"

@@ -1,17 +1,20 @@
-#include "winapi/beep_tones.h"
+#include "winapi/windows_tones.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <utility>
 
+#include "tones/timed_tone_device.h"
 #include "tones/tone_player.h"
+#include "winapi/wave_tone_device.h"
 
 namespace toolrate {
 namespace {
 
-// Beep() sounds each tone for its length on a thread of its own, since it returns only when
-// the tone is over; the player's clock keeps the tones' timing.
+// How long the audio device may take to open or to take a call before Beep() stands in.
+constexpr std::chrono::milliseconds kAudioTimeLimit{1000};
+
 DWORD WINAPI beep(void* tone) {
   const std::unique_ptr<std::pair<DWORD, DWORD>> hertzAndLength(
       static_cast<std::pair<DWORD, DWORD>*>(tone));
@@ -19,6 +22,8 @@ DWORD WINAPI beep(void* tone) {
   return 0;
 }
 
+// Where no audio device answers: Beep() sounds each tone for its length, on a thread of its
+// own since it returns only when the tone is over; the player's clock keeps the timing.
 class BeepToneDevice : public ToneDevice {
  public:
   void beginTone(std::uint16_t divisor, std::uint32_t length) override {
@@ -46,8 +51,14 @@ class BeepToneDevice : public ToneDevice {
 std::unique_ptr<ToneQueue> openWindowsTones(std::function<void()> showFirst,
                                             const RunControl& control) {
   return std::make_unique<TonePlayer>(
-      control, makeSteadyToneClock(), [] { return std::make_unique<BeepToneDevice>(); },
-      std::chrono::milliseconds{}, std::function<void()>{}, std::move(showFirst));
+      control, makeSteadyToneClock(),
+      [&control] {
+        // A run that is ending does not wait out an audio device that hangs.
+        return openWithTimeLimit(
+            openWaveToneDevice, [] { return std::make_unique<BeepToneDevice>(); }, kAudioTimeLimit,
+            [&control] { return control.terminationPending() || control.breakSignal() != 0; });
+      },
+      kAudioTimeLimit, std::function<void()>{}, std::move(showFirst));
 }
 
 }  // namespace toolrate

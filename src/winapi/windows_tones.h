@@ -1,5 +1,6 @@
-// The tones of a Windows run: Beep() at 1193182 / divisor Hz for each tone's length, on the
-// player's clock.
+// The tones of a Windows run: a square wave of 1193182 / divisor Hz on the default audio
+// device (waveOut) for each tone's length, or Beep() where no device opens or answers within
+// a second.
 #pragma once
 
 #include <functional>
