@@ -4,17 +4,16 @@
 // After windows.h, whose types it uses.
 #include <mmsystem.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
+
+#include "tones/square_wave.h"
 
 namespace toolrate {
 namespace {
 
 constexpr DWORD kRate = 48000;
-constexpr double kHighestAudibleHz = 20000;
-constexpr std::int16_t kAmplitude = 8192;  // a square wave is loud: a quarter of full scale
 
 // One buffer handed to the device, kept until the device is done with it.
 struct Block {
@@ -31,19 +30,14 @@ class WaveToneDevice : public ToneDevice {
     CloseHandle(done_);
   }
 
-  void beginTone(std::uint16_t divisor, std::uint32_t) override {
-    const double frequency = 1193182.0 / divisor;
-    // A tone above hearing stays silent: sampled, it would fold back into hearing.
-    phaseStep_ = frequency < std::min(kHighestAudibleHz, kRate / 2.0) ? frequency / kRate : 0;
-    phase_ = 0;
-  }
+  void beginTone(std::uint16_t divisor, std::uint32_t) override { square_.begin(divisor); }
   void extendTone(std::uint32_t periods) override {
     periodsSent_ += periods;
     // The frame of each period boundary counted from the start, so rounding never adds up.
     const std::int64_t until = periodsSent_ * kRate * kTimerCountsPerPeriod / 1193182;
     if (until <= framesSent_) return;
     auto block = std::make_unique<Block>();
-    block->samples = square(static_cast<std::size_t>(until - framesSent_));
+    block->samples = square_.next(static_cast<std::size_t>(until - framesSent_));
     framesSent_ = until;
     block->header.lpData = reinterpret_cast<LPSTR>(block->samples.data());
     block->header.dwBufferLength = static_cast<DWORD>(block->samples.size() * sizeof(std::int16_t));
@@ -69,17 +63,6 @@ class WaveToneDevice : public ToneDevice {
   }
 
  private:
-  std::vector<std::int16_t> square(std::size_t count) {
-    std::vector<std::int16_t> samples(count, 0);
-    if (phaseStep_ == 0) return samples;
-    for (std::int16_t& sample : samples) {
-      sample = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-      phase_ += phaseStep_;
-      if (phase_ >= 1) phase_ -= 1;
-    }
-    return samples;
-  }
-
   // Gives back the blocks the device has played, oldest first.
   void reclaim() {
     while (!blocks_.empty() && (blocks_.front()->header.dwFlags & WHDR_DONE) != 0) {
@@ -91,8 +74,7 @@ class WaveToneDevice : public ToneDevice {
   HWAVEOUT wave_;
   HANDLE done_;  // set by the device each time it is done with a block
   std::deque<std::unique_ptr<Block>> blocks_;
-  double phaseStep_ = 0;
-  double phase_ = 0;
+  SquareWave square_{kRate};
   std::int64_t periodsSent_ = 0;
   std::int64_t framesSent_ = 0;
 };
