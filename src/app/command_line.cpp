@@ -47,11 +47,11 @@ constexpr std::string_view kVersionNotice =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum Option { kHelp = 'h', kVersion = 'V' };
+enum Option { Help = 'h', Version = 'V' };
 
 constexpr option kLongOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, Help},
+    {"version", no_argument, nullptr, Version},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -83,6 +83,7 @@ Parsed parse(std::span<const std::string_view> arguments) {
   std::vector<std::string> texts{"toolrate"};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
@@ -91,9 +92,9 @@ Parsed parse(std::span<const std::string_view> arguments) {
   optind = 0;  // a fresh scan, whatever an earlier one left
   const int argc = static_cast<int>(texts.size());
   for (int code; (code = getopt_long(argc, argv.data(), "h", kLongOptions, nullptr)) != -1;) {
-    if (code == kHelp) {
+    if (code == Help) {
       parsed.help = true;
-    } else if (code == kVersion) {
+    } else if (code == Version) {
       parsed.version = true;
     } else if (parsed.firstRefusal.empty()) {
       parsed.firstRefusal = refusal(argv[optind - 1], optopt);

@@ -3,8 +3,8 @@
 // one interface, chosen when the build is configured:
 //
 //   HardwareExtended  the processor's long double, where that is the x87 format
-//   SoftwareExtended  the same format in software (MPFR at precision 64, with the x87
-//                     exponent range and its subnormals), on every processor
+//   SoftwareExtended  the same format in integers (arithmetic/software_extended.h), on every
+//                     processor
 //
 // `Extended` names the one the program uses: the software one where long double is another
 // format, or when TOOLRATE_SOFTWARE_EXTENDED is set.
@@ -16,6 +16,8 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+
+#include "arithmetic/software_extended.h"
 
 namespace toolrate {
 
@@ -85,7 +87,7 @@ class HardwareExtended {
     if constexpr (FLT_EVAL_METHOD != 0) {
       // Where float and double arithmetic is kept in x87 registers (i386), only a store to
       // memory is sure to round to the narrower format.
-      const volatile Narrow stored = static_cast<Narrow>(value_);
+      const volatile auto stored = static_cast<Narrow>(value_);
       return stored;
     } else {
       return static_cast<Narrow>(value_);
@@ -96,106 +98,6 @@ class HardwareExtended {
 };
 
 #endif
-
-class SoftwareExtended {
- public:
-  constexpr SoftwareExtended() = default;
-  constexpr SoftwareExtended(float value) : SoftwareExtended(static_cast<double>(value)) {}
-  constexpr SoftwareExtended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    negative_ = (bits >> 63) != 0;
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased == 0x7ff) {
-      kind_ = fraction == 0 ? Kind::Infinite : Kind::NaN;
-    } else if (biased != 0 || fraction != 0) {
-      // value = m * 2^e exactly; a subnormal has no hidden bit.
-      const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-      setFinite(m, (biased == 0 ? 1 : biased) - 1075);
-    }
-  }
-  template <std::integral Integer>
-  constexpr SoftwareExtended(Integer value) {
-    if (value == 0) return;
-    negative_ = value < 0;
-    // The magnitude of the most negative value too, in unsigned arithmetic.
-    const auto magnitude = negative_ ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                     : static_cast<std::uint64_t>(value);
-    setFinite(magnitude, 0);
-  }
-
-  static constexpr SoftwareExtended infinity() {
-    SoftwareExtended value;
-    value.kind_ = Kind::Infinite;
-    return value;
-  }
-  static constexpr SoftwareExtended largest() {
-    SoftwareExtended value;
-    value.kind_ = Kind::Finite;
-    value.significand_ = ~std::uint64_t{0};
-    value.exponent_ = kMaxExponent;
-    return value;
-  }
-
-  friend SoftwareExtended operator+(const SoftwareExtended& a, const SoftwareExtended& b);
-  friend SoftwareExtended operator-(const SoftwareExtended& a, const SoftwareExtended& b);
-  friend SoftwareExtended operator*(const SoftwareExtended& a, const SoftwareExtended& b);
-  friend SoftwareExtended operator/(const SoftwareExtended& a, const SoftwareExtended& b);
-  SoftwareExtended operator-() const {
-    SoftwareExtended negated = *this;
-    negated.negative_ = !negative_;
-    return negated;
-  }
-
-  friend bool operator==(const SoftwareExtended& a, const SoftwareExtended& b);
-  friend bool operator<(const SoftwareExtended& a, const SoftwareExtended& b);
-  friend bool operator<=(const SoftwareExtended& a, const SoftwareExtended& b);
-  friend bool operator>(const SoftwareExtended& a, const SoftwareExtended& b) { return b < a; }
-  friend bool operator>=(const SoftwareExtended& a, const SoftwareExtended& b) { return b <= a; }
-
-  float toSingle() const;
-  double toDouble() const;
-
-  SoftwareExtended nearestEvenInteger() const;
-  SoftwareExtended nearestInteger() const;
-  SoftwareExtended floor() const;
-  std::int64_t toInteger() const;
-
-  bool isNaN() const { return kind_ == Kind::NaN; }
-
-  // The parts, for the implementation: value = 0.significand * 2^exponent, the significand's
-  // top bit set, as MPFR counts them.
-  enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
-  static constexpr int kMaxExponent = 16384;   // the largest value is below 2^16384
-  static constexpr int kMinExponent = -16444;  // the smallest subnormal is 2^-16445
-  constexpr Kind kind() const { return kind_; }
-  constexpr bool negative() const { return negative_; }
-  constexpr std::uint64_t significand() const { return significand_; }
-  constexpr std::int32_t exponent() const { return exponent_; }
-  static constexpr SoftwareExtended fromParts(Kind kind, bool negative, std::uint64_t significand,
-                                              std::int32_t exponent) {
-    SoftwareExtended value;
-    value.kind_ = kind;
-    value.negative_ = negative;
-    value.significand_ = significand;
-    value.exponent_ = exponent;
-    return value;
-  }
-
- private:
-  // m * 2^e for m > 0, normalised.
-  constexpr void setFinite(std::uint64_t m, int e) {
-    const int width = std::bit_width(m);
-    kind_ = Kind::Finite;
-    significand_ = m << (64 - width);
-    exponent_ = e + width;
-  }
-
-  std::uint64_t significand_ = 0;
-  std::int32_t exponent_ = 0;
-  Kind kind_ = Kind::Zero;
-  bool negative_ = false;
-};
 
 #if defined(TOOLRATE_HARDWARE_EXTENDED) && !defined(TOOLRATE_SOFTWARE_EXTENDED)
 using Extended = HardwareExtended;

@@ -1,170 +1,153 @@
-// The x87 extended format in software, on MPFR: precision 64, the x87 exponent range, and
-// each result subnormalised below the smallest normal value, so that every operation rounds
-// exactly as the x87 does with its precision control at 64 bits. The values are kept in the
-// type's own fields and lent to MPFR in limbs on the stack: no allocation per operation.
-#include <gmp.h>
-#include <stdint.h>  // before mpfr.h, for its intmax_t functions
+// The parts of the software extended type that are off the hot path: results at the edges
+// of the range, infinities, NaNs and zeros as operands, the narrowing of what is no normal
+// float, and the whole-number roundings.
+#include "arithmetic/software_extended.h"
 
-#include <mpfr.h>
-
-#include <array>
-
-#include "arithmetic/extended.h"
+#include <limits>
 
 namespace toolrate {
 namespace {
 
-constexpr mpfr_prec_t kPrecision = 64;
-constexpr int kLimbs = 64 / GMP_NUMB_BITS;
-static_assert(kLimbs * GMP_NUMB_BITS == 64, "limbs of 32 or 64 bits");
+using Kind = SoftwareExtended::Kind;
 
-// The x87 exponent range, set once in each thread that computes: MPFR keeps it per thread.
-void useTheExtendedRange() {
-  thread_local const bool set = [] {
-    mpfr_set_emin(SoftwareExtended::kMinExponent);
-    mpfr_set_emax(SoftwareExtended::kMaxExponent);
-    return true;
-  }();
-  (void)set;
+SoftwareExtended special(Kind kind, bool negative) {
+  return SoftwareExtended::fromParts(kind, negative, 0, 0);
 }
 
-// An MPFR number over limbs of its own.
-class Number {
- public:
-  Number() {
-    mpfr_custom_init(limbs_.data(), kPrecision);
-    mpfr_custom_init_set(value_, MPFR_ZERO_KIND, 0, kPrecision, limbs_.data());
-  }
-
-  explicit Number(const SoftwareExtended& x) {
-    using Kind = SoftwareExtended::Kind;
-    const std::uint64_t significand = x.significand();
-    if constexpr (kLimbs == 1) {
-      limbs_[0] = static_cast<mp_limb_t>(significand);
-    } else {
-      limbs_[0] = static_cast<mp_limb_t>(significand);
-      limbs_[1] = static_cast<mp_limb_t>(significand >> 32);
-    }
-    int kind = MPFR_REGULAR_KIND;
-    if (x.kind() == Kind::Zero) kind = MPFR_ZERO_KIND;
-    if (x.kind() == Kind::Infinite) kind = MPFR_INF_KIND;
-    if (x.kind() == Kind::NaN) kind = MPFR_NAN_KIND;
-    mpfr_custom_init_set(value_, x.negative() ? -kind : kind, x.exponent(), kPrecision,
-                         limbs_.data());
-  }
-
-  Number(const Number&) = delete;
-  Number& operator=(const Number&) = delete;
-
-  mpfr_ptr get() { return value_; }
-  mpfr_srcptr get() const { return value_; }
-
-  SoftwareExtended toExtended() const {
-    using Kind = SoftwareExtended::Kind;
-    const int kind = mpfr_custom_get_kind(value_);
-    const bool negative = mpfr_signbit(value_) != 0;
-    switch (kind < 0 ? -kind : kind) {
-      case MPFR_NAN_KIND:
-        return SoftwareExtended::fromParts(Kind::NaN, false, 0, 0);
-      case MPFR_INF_KIND:
-        return SoftwareExtended::fromParts(Kind::Infinite, negative, 0, 0);
-      case MPFR_ZERO_KIND:
-        return SoftwareExtended::fromParts(Kind::Zero, negative, 0, 0);
-      default:
-        break;
-    }
-    const auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(value_));
-    std::uint64_t significand = limbs[0];
-    if constexpr (kLimbs == 2) significand |= std::uint64_t{limbs[1]} << 32;
-    return SoftwareExtended::fromParts(Kind::Finite, negative, significand,
-                                       static_cast<std::int32_t>(mpfr_custom_get_exp(value_)));
-  }
-
- private:
-  std::array<mp_limb_t, kLimbs> limbs_{};
-  __mpfr_struct value_[1];
-};
-
-using Operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-
-// a op b, rounded once to the format: a result below the normal range is rounded again to
-// the bits a subnormal has, which MPFR does without rounding twice.
-SoftwareExtended apply(Operation operation, const SoftwareExtended& a, const SoftwareExtended& b) {
-  useTheExtendedRange();
-  const Number x(a);
-  const Number y(b);
-  Number result;
-  const int ternary = operation(result.get(), x.get(), y.get(), MPFR_RNDN);
-  mpfr_subnormalize(result.get(), ternary, MPFR_RNDN);
-  return result.toExtended();
+SoftwareExtended notANumber() {
+  return special(Kind::NaN, false);
 }
 
-using Rounding = int (*)(mpfr_ptr, mpfr_srcptr);
+enum class Toward : std::uint8_t { NearestEven, NearestAway, Below };
 
-SoftwareExtended rounded(Rounding rounding, const SoftwareExtended& a) {
-  useTheExtendedRange();
-  const Number x(a);
-  Number result;
-  rounding(result.get(), x.get());  // a whole number of 64 bits or fewer is exact
-  return result.toExtended();
-}
-
-int nearestEven(mpfr_ptr result, mpfr_srcptr x) {
-  return mpfr_rint(result, x, MPFR_RNDN);
+SoftwareExtended wholeNumber(const SoftwareExtended& x, Toward toward) {
+  // From 2^63 up every value is whole.
+  if (x.kind() != Kind::Finite || x.exponent() >= 64) return x;
+  const int exponent = x.exponent();
+  const std::uint64_t significand = x.significand();
+  // The whole part and the fraction after it, the fraction's top bit worth one half.
+  const std::uint64_t whole = exponent <= 0 ? 0 : significand >> (64 - exponent);
+  const std::uint64_t fraction = exponent < 0    ? 1  // below one half, not zero
+                                 : exponent == 0 ? significand
+                                                 : significand << exponent;
+  bool up = false;
+  switch (toward) {
+    case Toward::NearestEven:
+      up = (fraction >> 63) != 0 && ((fraction << 1) != 0 || (whole & 1) != 0);
+      break;
+    case Toward::NearestAway:
+      up = (fraction >> 63) != 0;
+      break;
+    case Toward::Below:
+      up = x.negative() && fraction != 0;
+      break;
+  }
+  const std::uint64_t magnitude = whole + up;  // at most 2^63
+  if (magnitude == 0) return special(Kind::Zero, x.negative());
+  const SoftwareExtended rounded(magnitude);
+  return x.negative() ? -rounded : rounded;
 }
 
 }  // namespace
 
-SoftwareExtended operator+(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return apply(mpfr_add, a, b);
+SoftwareExtended SoftwareExtended::roundedAtTheEdges(bool negative, int exponent, wide::Words n) {
+  if (exponent >= kMinNormalExponent) {
+    std::uint64_t significand = n.high + roundingIncrement(n.high, n.low);
+    if (significand == 0) {
+      significand = kHalf;
+      ++exponent;
+    }
+    if (exponent > kMaxExponent) return special(Kind::Infinite, negative);
+    return fromParts(Kind::Finite, negative, significand, exponent);
+  }
+  // Below the normal range the significand keeps only the bits down to 2^-16445.
+  const wide::Words shifted = shiftedRight(n, kMinNormalExponent - exponent);
+  const std::uint64_t units = shifted.high + roundingIncrement(shifted.high, shifted.low);
+  if (units == 0) return special(Kind::Zero, negative);
+  const SoftwareExtended value(units);
+  return fromParts(Kind::Finite, negative, value.significand_,
+                   value.exponent_ + kMinNormalExponent - 64);
 }
 
-SoftwareExtended operator-(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return apply(mpfr_sub, a, b);
+std::uint64_t SoftwareExtended::narrowed(Narrow format) const {
+  const int maxBiased = (1 << format.exponentBits) - 1;  // an infinity's or a NaN's
+  const std::uint64_t sign = std::uint64_t{negative_}
+                             << (format.fractionBits + format.exponentBits);
+  const std::uint64_t infinity = sign | std::uint64_t(maxBiased) << format.fractionBits;
+  switch (kind_) {
+    case Kind::Zero:
+      return sign;
+    case Kind::Infinite:
+      return infinity;
+    case Kind::NaN:
+      return infinity | std::uint64_t{1} << (format.fractionBits - 1);
+    case Kind::Finite:
+      break;
+  }
+  // The biased exponent of the leading bit, were the value normal. Below 1 the value is a
+  // subnormal, with fewer bits. A rounding carry runs from the fraction into the exponent,
+  // and from the largest value into the infinity.
+  const int biased = exponent_ + maxBiased / 2 - 1;
+  if (biased >= maxBiased) return infinity;
+  const int drop = 63 - format.fractionBits + (biased < 1 ? 1 - biased : 0);
+  if (drop > 64) return sign;
+  const std::uint64_t base = biased < 1 ? 0 : std::uint64_t(biased - 1) << format.fractionBits;
+  const std::uint64_t kept = drop == 64 ? 0 : significand_ >> drop;
+  const std::uint64_t beyond = drop == 64 ? significand_ : significand_ << (64 - drop);
+  return sign | (base + kept + roundingIncrement(kept, beyond));
 }
 
-SoftwareExtended operator*(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return apply(mpfr_mul, a, b);
+SoftwareExtended SoftwareExtended::specialSum(const SoftwareExtended& a, const SoftwareExtended& b,
+                                              bool bNegative) {
+  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return notANumber();
+  if (a.kind_ == Kind::Infinite) {
+    if (b.kind_ == Kind::Infinite && a.negative_ != bNegative) return notANumber();
+    return a;
+  }
+  if (b.kind_ == Kind::Infinite) return special(Kind::Infinite, bNegative);
+  // Rounding to nearest, a sum of zeros is -0 only when both are.
+  if (a.kind_ == Kind::Zero && b.kind_ == Kind::Zero) {
+    return special(Kind::Zero, a.negative_ && bNegative);
+  }
+  if (a.kind_ == Kind::Zero) return fromParts(b.kind_, bNegative, b.significand_, b.exponent_);
+  return a;
 }
 
-SoftwareExtended operator/(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return apply(mpfr_div, a, b);
+SoftwareExtended SoftwareExtended::specialProduct(const SoftwareExtended& a,
+                                                  const SoftwareExtended& b, bool negative) {
+  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) return notANumber();
+  const bool infinite = a.kind_ == Kind::Infinite || b.kind_ == Kind::Infinite;
+  const bool zero = a.kind_ == Kind::Zero || b.kind_ == Kind::Zero;
+  if (infinite && zero) return notANumber();
+  return special(infinite ? Kind::Infinite : Kind::Zero, negative);
 }
 
-bool operator==(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return mpfr_equal_p(Number(a).get(), Number(b).get()) != 0;
-}
-
-bool operator<(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return mpfr_less_p(Number(a).get(), Number(b).get()) != 0;
-}
-
-bool operator<=(const SoftwareExtended& a, const SoftwareExtended& b) {
-  return mpfr_lessequal_p(Number(a).get(), Number(b).get()) != 0;
-}
-
-float SoftwareExtended::toSingle() const {
-  return mpfr_get_flt(Number(*this).get(), MPFR_RNDN);
-}
-
-double SoftwareExtended::toDouble() const {
-  return mpfr_get_d(Number(*this).get(), MPFR_RNDN);
+SoftwareExtended SoftwareExtended::specialQuotient(const SoftwareExtended& a,
+                                                   const SoftwareExtended& b, bool negative) {
+  if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN || a.kind_ == b.kind_) return notANumber();
+  // Now a finite value over a zero or an infinity, or the other way round.
+  const bool infinite = a.kind_ == Kind::Infinite || b.kind_ == Kind::Zero;
+  return special(infinite ? Kind::Infinite : Kind::Zero, negative);
 }
 
 SoftwareExtended SoftwareExtended::nearestEvenInteger() const {
-  return rounded(nearestEven, *this);
+  return wholeNumber(*this, Toward::NearestEven);
 }
 
 SoftwareExtended SoftwareExtended::nearestInteger() const {
-  return rounded(mpfr_round, *this);
+  return wholeNumber(*this, Toward::NearestAway);
 }
 
 SoftwareExtended SoftwareExtended::floor() const {
-  return rounded(mpfr_floor, *this);
+  return wholeNumber(*this, Toward::Below);
 }
 
 std::int64_t SoftwareExtended::toInteger() const {
-  return static_cast<std::int64_t>(mpfr_get_sj(Number(*this).get(), MPFR_RNDZ));
+  if (kind_ == Kind::Zero || (kind_ == Kind::Finite && exponent_ <= 0)) return 0;
+  // Out of range, as the processor answers: the most negative integer.
+  if (kind_ != Kind::Finite || exponent_ > 63) return std::numeric_limits<std::int64_t>::min();
+  const std::uint64_t magnitude = significand_ >> (64 - exponent_);
+  return static_cast<std::int64_t>(negative_ ? 0 - magnitude : magnitude);
 }
 
 }  // namespace toolrate

@@ -156,7 +156,7 @@ ScaledValue scaleFraction(std::uint32_t m, int s, int t) {
 
 // A value m / 2^s that is not whole (so below 2^23), rounded to 16 digits.
 DecimalForm roundedFraction(bool negative, std::uint32_t m, int s) {
-  int power = estimatedPowerOfTen(std::bit_width(m) - 1 - s);
+  int power = estimatedPowerOfTen(static_cast<int>(std::bit_width(m)) - 1 - s);
   for (;;) {
     const ScaledValue scaled = scaleFraction(m, s, 15 - power);
     if (scaled.whole >= kTenToThe16) {

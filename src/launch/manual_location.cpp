@@ -19,7 +19,7 @@ fs::path sourceTreeOfBuild() {
   std::ifstream cache(program.parent_path() / "CMakeCache.txt");
   constexpr std::string_view kEntry = "toolrate_SOURCE_DIR:STATIC=";
   for (std::string line; std::getline(cache, line);) {
-    if (line.rfind(kEntry, 0) == 0) return fs::path(line.substr(kEntry.size()));
+    if (line.rfind(kEntry, 0) == 0) return {line.substr(kEntry.size())};
   }
   return {};
 }

@@ -57,7 +57,7 @@ std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& w
   const int count = cups.cupsGetDests2(http, &dests);
   const cups_dest_t* dest = cups.cupsGetDest(own.c_str(), nullptr, count, dests);
   if (!dest && printer == 1) dest = cups.cupsGetDest(nullptr, nullptr, count, dests);
-  const std::string name = dest ? dest->name : "";
+  std::string name = dest ? dest->name : "";
   cups.cupsFreeDests(count, dests);
   if (name.empty()) wait.fail(RunError::DeviceTimeout);  // nothing answers on that port
   return name;

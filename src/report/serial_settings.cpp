@@ -53,8 +53,8 @@ bool readParity(std::string_view field, SerialSettings& settings) {
   constexpr std::string_view kLetters = "SOMEN";
   constexpr Parity kParities[] = {Parity::Space, Parity::Odd, Parity::Mark, Parity::Even,
                                   Parity::None};
-  const std::size_t letter = field.size() == 1 ? kLetters.find(field[0]) : kLetters.npos;
-  if (letter == kLetters.npos) return false;
+  const std::size_t letter = field.size() == 1 ? kLetters.find(field[0]) : std::string_view::npos;
+  if (letter == std::string_view::npos) return false;
   settings.parity = kParities[letter];
   return true;
 }

@@ -9,6 +9,7 @@ namespace toolrate {
 // The functions the tone device calls, each named as the library names it (hence ::, the
 // global declaration, in each type).
 struct AlsaLibrary {
+  // NOLINTBEGIN(readability-identifier-naming): the library's names
   decltype(&::snd_lib_error_set_handler) snd_lib_error_set_handler;
   decltype(&::snd_pcm_close) snd_pcm_close;
   decltype(&::snd_pcm_drain) snd_pcm_drain;
@@ -27,6 +28,7 @@ struct AlsaLibrary {
   decltype(&::snd_pcm_sw_params_sizeof) snd_pcm_sw_params_sizeof;
   decltype(&::snd_pcm_wait) snd_pcm_wait;
   decltype(&::snd_pcm_writei) snd_pcm_writei;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 // The library, loaded on the first call and kept to the end of the run; null when it is not

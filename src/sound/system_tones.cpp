@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kSoundCardTimeLimit{1000};
 
 }  // namespace
 
-std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
+std::unique_ptr<ToneQueue> openSystemTones(const std::function<void()>& ringBell,
                                            std::function<void()> showFirst,
                                            const RunControl& control) {
   // The opener runs first thing on the player's thread: the process's asynchronous signals are

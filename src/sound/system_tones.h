@@ -13,7 +13,7 @@ namespace toolrate {
 // `ringBell` is the display's bell, called on the player thread; `showFirst` brings the
 // display up to date before each call of the tones; `control` is the run's, whose
 // terminating signals cut a tone's waits short.
-std::unique_ptr<ToneQueue> openSystemTones(std::function<void()> ringBell,
+std::unique_ptr<ToneQueue> openSystemTones(const std::function<void()>& ringBell,
                                            std::function<void()> showFirst,
                                            const RunControl& control);
 

@@ -38,6 +38,8 @@ void useUtf8Characters() {
 // that only curses' own output acts on; nothing where the terminal has none.
 std::string capability(const char* name) {
   const char* value = tigetstr(name);
+  // (char*)-1 is tigetstr's own mark for a capability that is not a string.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return withoutPadding(value);
 }
@@ -237,7 +239,8 @@ void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;
   if (style.blink) attributes |= A_BLINK;
-  const short pair = colors_ >= 8 ? colorPair(style.foreground, style.background) : 0;
+  const short pair =
+      colors_ >= 8 ? colorPair(style.foreground, style.background) : static_cast<short>(0);
   const wchar_t glyph[2] = {static_cast<wchar_t>(glyphOf(cell.ch)), L'\0'};
   cchar_t drawn;
   setcchar(&drawn, glyph, attributes, pair, nullptr);

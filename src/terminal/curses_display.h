@@ -77,7 +77,7 @@ class CursesDisplay {
   bool stale_ = true;
   // Colour pairs handed out so far: by ANSI foreground * 8 + background (0 for none yet),
   // and the other way round.
-  std::array<short, 16 * 8> pairOf_{};
+  std::array<short, std::size_t{16} * 8> pairOf_{};
   std::vector<int> colorsOf_;
   short nextPair_ = 1;
   // The colours of pair 0, by ANSI foreground * 8 + background: -1 before the first show,

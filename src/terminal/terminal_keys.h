@@ -71,7 +71,7 @@ class TerminalKeys {
   RunControl& control_;
   // The reader thread's side, under mutex_. Past kMostWaiting bytes not yet taken in, the
   // reader leaves the rest in the terminal, so that a flood cannot fill the memory.
-  static constexpr std::size_t kMostWaiting = 64 * 1024;
+  static constexpr std::size_t kMostWaiting = std::size_t{64} * 1024;
   std::mutex mutex_;
   std::condition_variable taken_;
   std::deque<Arrival> arrived_;

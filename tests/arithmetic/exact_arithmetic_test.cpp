@@ -21,7 +21,7 @@ constexpr float kLargestFloat = std::numeric_limits<float>::max();
 // is worked out while compiling.
 Extended opaque(double value) {
   volatile double held = value;
-  return Extended(held);
+  return {held};
 }
 Extended opaque(Extended value) {
   return value;

@@ -2,19 +2,22 @@
 // has the x87 format: the hardware is the reference. Millions of operand pairs, from random
 // bit patterns and from the places where rounding is hard: exact ties, the edges of a
 // float's range and of the extended range, subnormal results, quotients near 0 and near
-// overflow.
+// overflow; and every pair of the special values. With each result, the faults that a run
+// tells from it must be the ones the processor's status flags show.
 #include "arithmetic/extended.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace toolrate {
 namespace {
@@ -167,33 +170,78 @@ const Operation kOperations[] = {
      [](const SoftwareExtended& a, const SoftwareExtended& b) { return a / b; }},
 };
 
-// Checks every operation, the comparisons and the store to a float on `pairs` operand pairs;
-// returns the number of disagreements, reporting the first few.
+constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The faults that a run tells from values rather than from the status flags: a NaN out of
+// operands that are not, an infinity out of finite ones, a division by zero where the divisor
+// is zero (0 / 0 is an invalid operation).
+int faultsOf(const Operation& op, const SoftwareExtended& a, const SoftwareExtended& b,
+             const SoftwareExtended& result) {
+  if (a.isNaN() || b.isNaN()) return 0;
+  if (result.isNaN()) return FE_INVALID;
+  if (result.kind() != Kind::Infinite || a.kind() == Kind::Infinite || b.kind() == Kind::Infinite) {
+    return 0;
+  }
+  return op.name[0] == '/' && b.kind() == Kind::Zero ? FE_DIVBYZERO : FE_OVERFLOW;
+}
+
+int faultsOfStore(const SoftwareExtended& value, float single) {
+  return std::isinf(single) && value.kind() == Kind::Finite ? FE_OVERFLOW : 0;
+}
+
+// The status flags that `work` raises. The operands and the result go through volatiles so
+// that the work stays between the reading of the flags.
+template <typename Work>
+int flagsRaisedBy(Work work) {
+  if (std::fetestexcept(kFaultFlags) != 0) std::feclearexcept(kFaultFlags);
+  work();
+  return std::fetestexcept(kFaultFlags);
+}
+
+// Checks every operation, the comparisons and the store to a float on `pairs` operand pairs,
+// with the faults of each; returns the number of disagreements, reporting the first few.
 int disagreementsOn(int pairs, const std::function<std::pair<long double, long double>()>& next) {
   int failures = 0;
   const auto fail = [&](const std::string& what) {
     if (++failures <= 5) ADD_FAILURE() << what;
   };
   for (int i = 0; i < pairs; ++i) {
-    const auto [a, b] = next();
+    const auto operands = next();
+    const long double a = operands.first;
+    const long double b = operands.second;
     const SoftwareExtended softA = asSoftware(a);
     const SoftwareExtended softB = asSoftware(b);
     if (bitsOf(asHardware(softA)).significand != bitsOf(a).significand) {
       fail("the parts of " + described(a));
     }
     for (const Operation& op : kOperations) {
-      const long double expected = op.hardware(a, b);
+      volatile long double x = a;
+      volatile long double y = b;
+      volatile long double held = 0;
+      const int flags = flagsRaisedBy([&] { held = op.hardware(x, y); });
+      const long double expected = held;
       const SoftwareExtended got = op.software(softA, softB);
+      const auto what = [&] { return described(a) + " " + op.name + " " + described(b); };
       if (!sameValue(got, asSoftware(expected))) {
-        fail(described(a) + " " + op.name + " " + described(b) + ": hardware " +
-             described(expected) + ", software " + described(asHardware(got)));
+        fail(what() + ": hardware " + described(expected) + ", software " +
+             described(asHardware(got)));
       }
-      const float single = static_cast<float>(expected);
+      if (faultsOf(op, softA, softB, got) != flags) {
+        fail(what() + ": the faults " + std::to_string(faultsOf(op, softA, softB, got)) +
+             ", the flags " + std::to_string(flags));
+      }
+      volatile float stored = 0;
+      const int storeFlags = flagsRaisedBy([&] { stored = static_cast<float>(held); });
+      const float single = stored;
       const float softSingle = got.toSingle();
       if (std::bit_cast<std::uint32_t>(single) != std::bit_cast<std::uint32_t>(softSingle) &&
           !(std::isnan(single) && std::isnan(softSingle))) {
         fail("float of " + described(expected) + ": hardware " + std::to_string(single) +
              ", software " + std::to_string(softSingle));
+      }
+      if (faultsOfStore(got, softSingle) != storeFlags) {
+        fail("float of " + described(expected) + ": the faults differ from the flags " +
+             std::to_string(storeFlags));
       }
     }
     if ((a < b) != (softA < softB) || (a <= b) != (softA <= softB) ||
@@ -262,6 +310,69 @@ TEST(ExtendedDifferential, EdgesOfTheExtendedRange) {
             0);
 }
 
+// Zeros, infinities, a NaN, the edges of the subnormals and of the normal range, of a
+// float's and of a double's, values whose sums and products fall halfway between two
+// neighbours, and halves for the whole-number roundings; each with both signs.
+std::vector<long double> specialValues() {
+  constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+  const auto at = [](std::uint64_t significand, int biased) {
+    return fromBits({significand, static_cast<std::uint16_t>(biased)});
+  };
+  const std::vector<long double> positive = {
+      // The subnormals, the smallest normals.
+      0.0L, at(1, 0), at(2, 0), at(3, 0), at(kTop - 1, 0), at(kTop, 1), at(kTop | 1, 1),
+      // 1, the next value, 1.5, a half and three quarters of 1's step, the value below 2,
+      // the largest values.
+      1.0L, at(kTop | 1, 16383), 1.5L, at(kTop, 16383 - 64), at(kTop | kTop >> 1, 16383 - 64),
+      at(~std::uint64_t{0}, 16383), at(kTop, 0x7ffe), at(~std::uint64_t{0}, 0x7ffe),
+      // A float's largest, halfway from it to 2^128, its subnormals and ties among them.
+      FLT_MAX, static_cast<long double>(FLT_MAX) + 0x1p103L, FLT_MIN, 0x1p-149L, 0x1p-150L,
+      0x3p-150L,
+      // The same for a double.
+      DBL_MAX, static_cast<long double>(DBL_MAX) + 0x1p970L, 0x1p-1074L, 0x1p-1075L, 0x3p-1075L,
+      // The table's constants; halves, 2^62 + 1/2, 2^63 - 1/2 and 2^64 - 1 for the roundings.
+      0.2618, 1.0001, 0.5L, 2.5L, at(kTop | 1, 16383 + 62), at(~std::uint64_t{0}, 16383 + 62),
+      at(~std::uint64_t{0}, 16383 + 63), std::numeric_limits<long double>::infinity()};
+  std::vector<long double> values = positive;
+  for (const long double value : positive) values.push_back(-value);
+  values.push_back(std::numeric_limits<long double>::quiet_NaN());
+  return values;
+}
+
+TEST(ExtendedDifferential, EveryPairOfSpecialValues) {
+  const std::vector<long double> values = specialValues();
+  std::size_t index = 0;
+  EXPECT_EQ(
+      disagreementsOn(static_cast<int>(values.size() * values.size()),
+                      [&] {
+                        const std::size_t i = index++;
+                        return std::pair{values[i / values.size()], values[i % values.size()]};
+                      }),
+      0);
+}
+
+TEST(ExtendedDifferential, WholeNumberRoundingsOfSpecialValues) {
+  for (const long double value : specialValues()) {
+    SCOPED_TRACE(described(value));
+    const HardwareExtended hard = HardwareExtended::fromLongDouble(value);
+    const SoftwareExtended soft = asSoftware(value);
+    const auto same = [](HardwareExtended h, const SoftwareExtended& s) {
+      return sameValue(asSoftware(h.toLongDouble()), s);
+    };
+    EXPECT_TRUE(same(hard.nearestEvenInteger(), soft.nearestEvenInteger()));
+    EXPECT_TRUE(same(hard.nearestInteger(), soft.nearestInteger()));
+    EXPECT_TRUE(same(hard.floor(), soft.floor()));
+    const double asDouble = hard.toDouble();
+    if (!std::isnan(asDouble)) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(asDouble),
+                std::bit_cast<std::uint64_t>(soft.toDouble()));
+    }
+    if (std::fabs(value) < 0x1p63L) {
+      EXPECT_EQ(hard.toInteger(), soft.toInteger());
+    }
+  }
+}
+
 TEST(ExtendedDifferential, WholeNumberRoundingsAndWidenings) {
   Operands operands(5);
   int failures = 0;
@@ -278,7 +389,7 @@ TEST(ExtendedDifferential, WholeNumberRoundingsAndWidenings) {
     if (!same && ++failures <= 5) ADD_FAILURE() << described(value);
 
     const auto bits = operands.bits64();
-    const double asDouble = std::bit_cast<double>(bits);
+    const auto asDouble = std::bit_cast<double>(bits);
     if (!std::isnan(asDouble) &&
         !sameValue(SoftwareExtended(asDouble), asSoftware(static_cast<long double>(asDouble)))) {
       if (++failures <= 5) ADD_FAILURE() << "widening " << asDouble;

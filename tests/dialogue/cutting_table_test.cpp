@@ -236,7 +236,9 @@ TEST(CuttingTableTest, FeedOfARangeAcrossTheThresholdIsLinearInTheDiameter) {
       return c.previousFeed + rise * (diameter - c.previousEnd) / (c.endDiameter - c.previousEnd);
     };
     // Each float addition may be off by half a unit in the last place.
-    const auto tolerance = [](std::size_t additions) { return (additions + 1) * 1e-9; };
+    const auto tolerance = [](std::size_t additions) {
+      return static_cast<double>(additions + 1) * 1e-9;
+    };
 
     // Adding one feed step per coarse row would fall a further feed step behind the straight
     // line on each of them; the ranges are long enough for that to show.

@@ -30,7 +30,7 @@ struct Snapshot {
 class Hooks : public testing::BlankDisplay {
  public:
   void lineEnded(const TextScreen&, int row) override {
-    if (report) reportOpenAtLineEnd.push_back({row, report->isOpen()});
+    if (report) reportOpenAtLineEnd.emplace_back(row, report->isOpen());
   }
 
   const ReportFile* report = nullptr;
@@ -121,7 +121,8 @@ TEST(InformationPages, ThreePagesEachFollowedByItsPause) {
   EXPECT_EQ(f.pauser.snapshots[1].count, 450000u);
   EXPECT_EQ(f.pauser.snapshots[2].count, 450000u);
   for (const Snapshot& page : f.pauser.snapshots) {
-    EXPECT_EQ(page.attributes, std::vector<std::uint8_t>(25 * 80, 0x07)) << "light grey on black";
+    EXPECT_EQ(page.attributes, std::vector<std::uint8_t>(std::size_t{25} * 80, 0x07))
+        << "light grey on black";
   }
 }
 
@@ -214,7 +215,7 @@ TEST(ClosingScreen, RedOnLightGreyWithTheCreditsOnRowSeven) {
   ASSERT_EQ(f.pauser.snapshots.size(), 1u);
   const Snapshot& screen = f.pauser.snapshots[0];
   EXPECT_EQ(screen.count, 10000u);
-  EXPECT_EQ(screen.attributes, std::vector<std::uint8_t>(25 * 80, 0x74));
+  EXPECT_EQ(screen.attributes, std::vector<std::uint8_t>(std::size_t{25} * 80, 0x74));
   expectPlaced(screen, {{7, 22, "Programmed by Dana Eld Porter 9/90"}});
   EXPECT_EQ(blankRows(screen).size(), 24u);
 

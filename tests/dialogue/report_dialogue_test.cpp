@@ -196,7 +196,8 @@ TEST_F(ReportDialogueTest, EarlyEndingKeepsTheHeaderAndEveryCompleteRow) {
 TEST_F(ReportDialogueTest, DiskFillingUpMidTableKeepsWhatFitted) {
   // In a child process, so that the file-size limit stays there; a write past the limit
   // comes up short, and the next one fails with EFBIG instead of raising SIGXFSZ.
-  const std::size_t limit = kHeader.size() + 3 * 36 + 20;  // inside the fourth row's RPM
+  const std::size_t limit =
+      kHeader.size() + std::size_t{3} * 36 + 20;  // inside the fourth row's RPM
   const pid_t child = ::fork();
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -194,7 +194,7 @@ std::vector<float> hardValues() {
   values.push_back(std::numeric_limits<float>::lowest());
   std::mt19937 random(20);
   for (int i = 0; i < 300'000; ++i) {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (std::isfinite(value)) values.push_back(value);
   }
   return values;

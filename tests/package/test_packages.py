@@ -24,7 +24,7 @@ Section: utils
 Priority: optional
 Maintainer: {maintainer}
 Build-Depends: debhelper-compat (= 13), cmake (>= 3.22), pkg-config, libncurses-dev,
- libasound2-dev, libcups2-dev, libmpfr-dev, libgtest-dev <!nocheck>, libgmock-dev <!nocheck>,
+ libasound2-dev, libcups2-dev, libgtest-dev <!nocheck>, libgmock-dev <!nocheck>,
  python3 <!nocheck>, tmux <!nocheck>
 Standards-Version: 4.6.2
 Rules-Requires-Root: no

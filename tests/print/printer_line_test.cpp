@@ -45,7 +45,8 @@ class PrinterLineTest : public ::testing::Test {
 };
 
 std::string run(char c, std::size_t n) {
-  return std::string(n, c);
+  // Not {n, c}: that would be the string of those two characters.
+  return std::string(n, c);  // NOLINT(modernize-return-braced-init-list)
 }
 
 TEST_F(PrinterLineTest, ItemsAtTheLineWidth) {

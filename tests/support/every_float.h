@@ -28,7 +28,7 @@ EveryFloatResult checkEveryFloat(Fails fails) {
   for (unsigned worker = 0; worker < threads; ++worker) {
     workers.emplace_back([&, worker] {
       for (std::uint64_t bits = worker; bits < kPatterns; bits += threads) {
-        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         if (!std::isfinite(value) || !fails(value)) continue;
         if (failures++ == 0) firstFailure = static_cast<std::uint32_t>(bits);
       }

@@ -16,40 +16,40 @@ using namespace std::chrono_literals;
 
 class TerminalKeysTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(pipe(ends_), 0); }
+  void SetUp() override { ASSERT_EQ(pipe(ends), 0); }
   void TearDown() override {
-    keys_.reset();
-    for (int end : ends_) {
+    keys.reset();
+    for (int end : ends) {
       if (end >= 0) close(end);
     }
   }
 
   void typeBytes(std::string_view bytes) {
-    ASSERT_EQ(write(ends_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
 
   // Every key until `count` have come, as the key wait takes them.
   std::vector<int> keysUntil(std::size_t count) {
     std::vector<int> codes;
     while (codes.size() < count) {
-      if (std::optional<std::uint8_t> key = keys_->take()) {
+      if (std::optional<std::uint8_t> key = keys->take()) {
         codes.push_back(*key);
-      } else if (keys_->ended() || !keys_->await()) {
+      } else if (keys->ended() || !keys->await()) {
         break;
       }
     }
     return codes;
   }
 
-  int ends_[2] = {-1, -1};
-  SignalArrivals signals_;
-  RunControl control_{signals_};
-  std::unique_ptr<TerminalKeys> keys_;
+  int ends[2] = {-1, -1};
+  SignalArrivals signals;
+  RunControl control{signals};
+  std::unique_ptr<TerminalKeys> keys;
 };
 
 TEST_F(TerminalKeysTest, AnEscTypedWhileBusyStaysAnEscWhenEnterFollowsLater) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
-  keys_->pump();  // the program has started reading, then is busy: nothing is taken
+  keys = std::make_unique<TerminalKeys>(ends[0], control);
+  keys->pump();  // the program has started reading, then is busy: nothing is taken
   typeBytes("7\x1b");
   std::this_thread::sleep_for(300ms);
   typeBytes("\r");
@@ -60,8 +60,8 @@ TEST_F(TerminalKeysTest, AnEscTypedWhileBusyStaysAnEscWhenEnterFollowsLater) {
 // Typed before the raw modes were set, the cooked terminal turned each Enter into a LF; what
 // is typed after them is raw, where a LF is Ctrl+J.
 TEST_F(TerminalKeysTest, ALfTypedWhileTheTerminalWasCookedIsEnter) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
-  keys_->takeCookedAhead(4);
+  keys = std::make_unique<TerminalKeys>(ends[0], control);
+  keys->takeCookedAhead(4);
   typeBytes("0\n1\n");
   EXPECT_EQ(keysUntil(4), (std::vector<int>{'0', 13, '1', 13}));
   typeBytes("2\n");
@@ -69,31 +69,31 @@ TEST_F(TerminalKeysTest, ALfTypedWhileTheTerminalWasCookedIsEnter) {
 }
 
 TEST_F(TerminalKeysTest, ASequenceTypedWhileBusyStaysOneKey) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
-  keys_->pump();
+  keys = std::make_unique<TerminalKeys>(ends[0], control);
+  keys->pump();
   typeBytes("\x1b[Da");
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(keysUntil(2), (std::vector<int>{8, 'a'}));
 }
 
 TEST_F(TerminalKeysTest, TheEndOfInputEndsTheKeysAfterThoseTyped) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
+  keys = std::make_unique<TerminalKeys>(ends[0], control);
   typeBytes("ab");
-  close(ends_[1]);
-  ends_[1] = -1;
+  close(ends[1]);
+  ends[1] = -1;
   EXPECT_EQ(keysUntil(3), (std::vector<int>{'a', 'b'}));
-  EXPECT_TRUE(keys_->ended());
+  EXPECT_TRUE(keys->ended());
 }
 
 TEST_F(TerminalKeysTest, StoppedItLeavesWhatIsTypedAfterwardsUnread) {
-  keys_ = std::make_unique<TerminalKeys>(ends_[0], control_);
+  keys = std::make_unique<TerminalKeys>(ends[0], control);
   typeBytes("a");
   EXPECT_EQ(keysUntil(1), std::vector<int>{'a'});
-  keys_->stop();
+  keys->stop();
   typeBytes("b");
   std::this_thread::sleep_for(50ms);
   char byte = 0;
-  EXPECT_EQ(read(ends_[0], &byte, 1), 1);
+  EXPECT_EQ(read(ends[0], &byte, 1), 1);
   EXPECT_EQ(byte, 'b');
 }
 

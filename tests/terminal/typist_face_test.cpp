@@ -37,6 +37,7 @@ TEST_F(TypistFaceTest, KeysAreDecodedAsOnTheFullScreen) {
   std::unique_ptr<Face> face = openTypistFace(tty.terminal, transcript.writeEnd, control);
   tty.type("a\x03\xc3\x84\x7f\r\n");
   std::vector<int> keys;
+  keys.reserve(6);
   for (int i = 0; i < 6; ++i) keys.push_back(waitKey(*face).value_or(-1));
   EXPECT_EQ(keys, (std::vector<int>{'a', 3, 0x8e, 8, 13, 10}))
       << "Ctrl+C a character, UTF-8 its code page code, DEL Backspace, CR Enter";

@@ -119,7 +119,7 @@ TEST(TimedToneDevice, TheStandInTakesOverFromACardThatFailsOrHangs) {
     playOneTone(*device);
     device->beginTone(1492, 144);
     std::vector<std::string> standInCalls = c.standInCalls;
-    standInCalls.push_back("begin");
+    standInCalls.emplace_back("begin");
     EXPECT_EQ(f.card->log(), c.cardCalls) << c.name;
     EXPECT_EQ(f.standIn->log(), standInCalls) << c.name;
   }

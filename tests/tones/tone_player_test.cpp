@@ -102,7 +102,7 @@ class LoggingDevice : public ToneDevice {
   void record(const char* call, Change&& change) {
     std::lock_guard lock(log_.mutex);
     change();
-    if (log_.calls.empty() || log_.calls.back() != call) log_.calls.push_back(call);
+    if (log_.calls.empty() || log_.calls.back() != call) log_.calls.emplace_back(call);
     log_.changed.notify_all();
   }
   DeviceLog& log_;
@@ -320,7 +320,7 @@ TEST(TonePlayer, DeviceOpensOnceWhenTheFirstToneIsQueued) {
   for (std::size_t beep = 1; beep <= 2; ++beep) {
     f.player.playBeep();
     ASSERT_TRUE(f.log.waitForTones(beep));
-    f.clock->advanceToPeriod(144 * beep);
+    f.clock->advanceToPeriod(static_cast<std::int64_t>(144 * beep));
     f.player.waitForTones();
   }
   EXPECT_EQ(f.log.opened, 1);
