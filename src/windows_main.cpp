@@ -15,12 +15,12 @@
 #include "app/whole_run.h"
 #include "frontend/face.h"
 #include "runtime/run_control.h"
-#include "winapi/windows_tones.h"
 #include "winapi/console_control.h"
 #include "winapi/console_face.h"
 #include "winapi/plain_face.h"
 #include "winapi/wake_event.h"
 #include "winapi/windows_devices.h"
+#include "winapi/windows_tones.h"
 
 namespace {
 
