@@ -17,9 +17,10 @@ class ReportRows : public RowSink {
   ReportRows(ReportFile& report, TextScreen& screen, const RunControl& control)
       : report_(report), screen_(screen), control_(control) {}
   void writeReportRow(const TableRow& row) override {
-    // A long table writes nothing on the screen, so a SIGTERM is looked for here too, and
-    // the screen is given its chance to show the last reply's line end.
-    control_.checkTermination();
+    // A long table writes nothing on the screen, so a SIGTERM or a break signal is looked
+    // for here too (a typed break waits for the next question), and the screen is given its
+    // chance to show the last reply's line end.
+    control_.checkInterruption();
     screen_.working();
     atStep(location::kReportRow, [&] { toolrate::writeReportRow(report_, row); });
   }

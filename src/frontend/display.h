@@ -24,8 +24,8 @@ class Display : public ScreenHooks {
   // Puts the screen back as it was found (modes, size, colours, cursor); safe to call twice.
   // False when some of it could not be put back: closingNotice says what.
   virtual bool putBack() = 0;
-  // A line for standard error once the screen is put back (the terminal description used in
-  // place of TERM's, what could not be put back), or nothing.
+  // What to say on standard error once the screen is put back (the terminal description used
+  // in place of TERM's, what could not be put back): lines joined by line ends, or nothing.
   virtual std::string closingNotice() const { return {}; }
   // The system's words for why the transcript was given up, empty when it was not.
   virtual std::string transcriptError() const { return {}; }

@@ -19,12 +19,14 @@ std::optional<std::uint8_t> RunKeys::waitKey() {
 }
 
 void RunKeys::rest(std::chrono::milliseconds most) {
-  // A signal whose wake-up an earlier wait took ends the rest before it begins.
-  control_.checkTermination();
+  // A signal whose wake-up an earlier wait took ends the rest before it begins. A break
+  // signal from outside ends it too, so that it never waits out a page's pause; a typed
+  // break waits for the next text.
+  control_.checkInterruption();
   display_.bringUpToDate();
   keyboard_.awaitRest(most);
   display_.followArrivals();
-  control_.checkTermination();
+  control_.checkInterruption();
 }
 
 void RunKeys::testBreak() {

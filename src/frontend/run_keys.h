@@ -26,7 +26,7 @@ class RunKeys {
   // signal.
   std::optional<std::uint8_t> waitKey();
   // A pause's wait: `most` at the longest, taking no key, acting on what a signal asked for
-  // meanwhile (SIGTERM and SIGHUP end the run at once).
+  // meanwhile (SIGTERM, SIGHUP and a break signal end the run at once; a typed break waits).
   void rest(std::chrono::milliseconds most);
   // The break test shared by writeText and the line editor: if a break is pending (typed,
   // perhaps while the program was busy, or signalled), take it, drop the waiting keys and

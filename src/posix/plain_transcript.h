@@ -11,24 +11,34 @@
 
 namespace toolrate {
 
-// A row as the transcript shows it: its codes without the blanks (or code 0s) at its end.
-std::string transcriptCodes(const TextScreen& screen, int row);
+// A row as the transcript shows it: the codes of its first `columns` columns without the
+// blanks (or code 0s) at their end.
+std::string transcriptCodes(const TextScreen& screen, int row, int columns = TextScreen::kColumns);
 
 class PlainTranscript {
  public:
   // A write that waits for room gives up on a terminating signal in `control`'s run.
   PlainTranscript(int fd, const RunControl& control) : fd_(fd), control_(control) {}
 
+  // A finished row. When the start of the row in progress is out already (showStart), only
+  // the rest goes out, so that the row reads the same as if it had been written at once.
   void write(std::string_view codes);
+  // Writes the start of the row in progress, `codes`, now, without its line end: a question,
+  // so that a program on the other end of the pipe sees it before it answers. Only a start
+  // that extends what is out already is written.
+  void showStart(std::string_view codes);
   // Why the transcript was given up, in the system's words; empty while it is whole. A line
   // that an ending signal cut short is not a loss: it ends the run there
   // (RunControl::checkInterruption), and the run says so in its status.
   const std::string& lostError() const { return lostError_; }
 
  private:
+  void send(const std::string& bytes);
+
   int fd_;
   const RunControl& control_;
   std::string lostError_;
+  std::string started_;  // the codes of the row in progress that are out already
 };
 
 }  // namespace toolrate

@@ -69,6 +69,14 @@ void onTermination(int signal) {
   if (drawing.load()) alarm(kDrawingGraceSeconds);
 }
 
+// The kernel's SIGPIPE for a write of this process to a pipe that lost its reader names this
+// process as its sender: that write fails with EPIPE, which the writer acts on. One that
+// another process sent ends the run as any terminating signal does.
+void onPipe(int signal, siginfo_t* info, void*) {
+  const bool fromOutside = info->si_code <= 0 && info->si_pid != getpid();
+  if (fromOutside) onTermination(signal);
+}
+
 void onResize(int) {
   arrivals.recordResize();
 }
@@ -140,7 +148,7 @@ sigset_t runSignals() {
   for (int signal : kBreakSignals) sigaddset(&set, signal);
   for (int signal : kTerminatingSignals) sigaddset(&set, signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
+  for (int signal : {SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
   return set;
 }
 
@@ -164,7 +172,11 @@ void installSignalHandlers() {
   ::signal(SIGXFSZ, SIG_IGN);
   // A reader that stops taking the transcript must not kill the run: the write fails
   // instead, the transcript is given up, and the report is still made and closed.
-  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction pipe {};
+  pipe.sa_sigaction = onPipe;
+  sigemptyset(&pipe.sa_mask);
+  pipe.sa_flags = SA_SIGINFO;
+  sigaction(SIGPIPE, &pipe, nullptr);
 }
 
 SignalArrivals& processSignalArrivals() {

@@ -1,10 +1,11 @@
 // Signals: SIGINT and SIGQUIT from outside record a break, with their number for the exit
 // status; SIGTERM, SIGHUP and every other signal whose default ends the process are recorded
 // and end the run at the next point that checks (see run_control.h), and cut short a write
-// that waits; SIGXFSZ is ignored; crash signals (SIGSYS and SIGTRAP among them) restore the
-// terminal and die. SIGTSTP puts the terminal back and stops; SIGCONT takes it over again.
-// Handlers only record; everything else happens on the dialogue's thread, but for a run
-// whose terminal takes no more output (see setDrawing).
+// that waits; SIGPIPE only when another process sent it, since the program's own writes to a
+// pipe without a reader fail with EPIPE instead. SIGXFSZ is ignored; crash signals (SIGSYS
+// and SIGTRAP among them) restore the terminal and die. SIGTSTP puts the terminal back and stops;
+// SIGCONT takes it over again. Handlers only record; everything else happens on the dialogue's
+// thread, but for a run whose terminal takes no more output (see setDrawing).
 //
 // The process state that the handlers reach lives in this module alone: the one word they
 // write (processSignalArrivals()) and three hooks that they only read, the crash restore and

@@ -220,8 +220,12 @@ void CursesDisplay::followSize() {
 void CursesDisplay::resume() {
   if (!isOpen()) return;
   // Curses lets the terminal go, so that its next refresh takes the terminal over again:
-  // the program's modes, the alternate screen, the cursor and every cell.
-  drawing([] { endwin(); });
+  // the program's modes, the alternate screen, the cursor and every cell. It comes back with
+  // the cursor hidden, so that the cursor shows only once it stands where the reply goes.
+  drawing([] {
+    curs_set(0);
+    endwin();
+  });
   stale_ = true;
   writeOut(pasteOff_);  // a shell may have switched it on meanwhile
 }

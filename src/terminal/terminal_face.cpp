@@ -95,14 +95,17 @@ class TerminalFace final : public Face {
     keys_.pump();  // the terminal's answer on bracketed paste, if it came
     display_.close(keys_.bracketedPasteFound().value_or(false));
     modes_.setCrashLeaveBytes({});
-    modes_.restore();
-    return true;
+    return modes_.restore();
   }
 
   std::string closingNotice() const override {
-    if (description_ == term_) return {};
-    return "toolrate: no terminfo entry for TERM=" + printable(term_) + "; drawn as " +
-           description_;
+    std::string notice = modes_.restoreFailure();
+    if (description_ != term_) {
+      if (!notice.empty()) notice += '\n';
+      notice +=
+          "toolrate: no terminfo entry for TERM=" + printable(term_) + "; drawn as " + description_;
+    }
+    return notice;
   }
 
   // Between two of curses' updates, which are on the terminal by the time they return. A

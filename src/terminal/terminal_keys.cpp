@@ -29,6 +29,7 @@ void closePipe(int (&ends)[2]) {
 }
 
 void signalPipe(int writeEnd) {
+  if (writeEnd < 0) return;  // keys read on the caller's thread tell nobody
   const char byte = 0;
   [[maybe_unused]] const ssize_t written = write(writeEnd, &byte, 1);  // full: already due
 }
@@ -44,6 +45,13 @@ void drainPipe(int readEnd) {
 TerminalKeys::TerminalKeys(int fd, RunControl& control) : fd_(fd), control_(control) {
   openPipe(arrivalPipe_);
   openPipe(stopPipe_);
+  // No descriptor left for the reader's pipes: the keys are read when they are asked for,
+  // and the descriptor that was made is left to the report.
+  if (arrivalPipe_[0] < 0 || stopPipe_[0] < 0) {
+    closePipe(arrivalPipe_);
+    closePipe(stopPipe_);
+    readHere_ = true;
+  }
 }
 
 TerminalKeys::~TerminalKeys() {
@@ -80,15 +88,6 @@ std::optional<std::uint8_t> TerminalKeys::take() {
 }
 
 bool TerminalKeys::await() {
-  // Without its pipes (no descriptor was left to make them) no key can ever arrive.
-  if (arrivalPipe_[0] < 0 || stopPipe_[0] < 0) {
-    {
-      std::lock_guard lock(mutex_);
-      readerEnded_ = true;
-    }
-    pump();
-    return true;
-  }
   startReading();
   const int timeoutMs = decoder_.pending() ? sequenceWaitLeftMs() : -1;
   const InputWait waited = waitForInput(readHere_ ? fd_ : arrivalPipe_[0], timeoutMs);
@@ -125,9 +124,7 @@ void TerminalKeys::stop() {
 }
 
 void TerminalKeys::startReading() {
-  if (stopped_ || readHere_ || reader_.joinable() || arrivalPipe_[0] < 0 || stopPipe_[0] < 0) {
-    return;
-  }
+  if (stopped_ || readHere_ || reader_.joinable()) return;
   try {
     reader_ = std::thread([this] { readUntilStopped(); });
   } catch (const std::system_error&) {

@@ -83,7 +83,8 @@ class TerminalKeys {
   int arrivalPipe_[2] = {-1, -1};
   int stopPipe_[2] = {-1, -1};
   std::thread reader_;
-  bool readHere_ = false;  // no reader thread could be made: pump() reads on the caller's thread
+  // No reader thread or no pipes for it could be made: pump() reads on the caller's thread.
+  bool readHere_ = false;
   bool stopped_ = false;
   // The caller's side.
   KeyDecoder decoder_;

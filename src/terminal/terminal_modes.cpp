@@ -92,8 +92,8 @@ void TerminalModes::enterRaw() {
   tcsetattr(inputFd_, TCSANOW, &raw);
 }
 
-void TerminalModes::restore() {
-  if (!changed_) return;
+bool TerminalModes::restore() {
+  if (!changed_) return restoreFailure_.empty();
   changed_ = false;
   if (crash.holder == this) {
     setCrashRestore(nullptr);
@@ -103,7 +103,16 @@ void TerminalModes::restore() {
   // Keys typed ahead and never taken would reach the shell as a command line: the run's
   // input ends with the run.
   tcflush(inputFd_, TCIFLUSH);
-  if (modesSaved_) tcsetattr(inputFd_, TCSANOW, &saved_);
+  if (!modesSaved_) return true;
+  int result;
+  do {
+    result = tcsetattr(inputFd_, TCSANOW, &saved_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    restoreFailure_ = std::string("toolrate: the terminal's modes could not be put back (") +
+                      std::strerror(errno) + ")";
+  }
+  return restoreFailure_.empty();
 }
 
 void TerminalModes::setCrashLeaveBytes(std::string_view bytes) {

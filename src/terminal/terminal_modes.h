@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace toolrate {
@@ -24,8 +25,11 @@ class TerminalModes {
   // How many bytes the terminal held, already through its cooked modes, when enterRaw first
   // set the raw ones: in them a LF is the Enter that the terminal turned CR into.
   std::size_t cookedAhead() const { return cookedAhead_; }
-  // Discards the input not read yet and puts the saved modes back; safe to call twice.
-  void restore();
+  // Discards the input not read yet and puts the saved modes back; safe to call twice. False
+  // when the modes could not be put back, then and on every later call.
+  bool restore();
+  // The line for standard error that says what could not be put back; empty when all was.
+  const std::string& restoreFailure() const { return restoreFailure_; }
   // What a crash or a stop must write besides putting the modes back: leaving the alternate
   // screen, showing the cursor. Empty while the display is the shell's.
   void setCrashLeaveBytes(std::string_view bytes);
@@ -38,6 +42,7 @@ class TerminalModes {
   bool changed_ = false;
   bool enteredOnce_ = false;
   std::size_t cookedAhead_ = 0;
+  std::string restoreFailure_;
 };
 
 }  // namespace toolrate

@@ -99,10 +99,13 @@ class TypistFace final : public Face {
     keys_.pump();  // the terminal's answer on bracketed paste, if it came
     if (switchesPaste_ && keys_.bracketedPasteFound().value_or(false)) echo(std::string(kPasteOn));
     switchesPaste_ = false;  // put back once
-    modes_.restore();
-    return true;
+    return modes_.restore();
   }
-  std::string closingNotice() const override { return closingNotice_; }
+  std::string closingNotice() const override {
+    const std::string& failure = modes_.restoreFailure();
+    if (failure.empty() || closingNotice_.empty()) return failure + closingNotice_;
+    return failure + '\n' + closingNotice_;
+  }
   std::string transcriptError() const override { return transcript_.lostError(); }
   // The bell rings the terminal, not the record; the player's thread writes only this byte.
   void ringBell() override { writeByte(echoFd_, '\a'); }

@@ -145,7 +145,7 @@ void TonePlayer::queue(const ToneEntry& entry) {
     if (!changed_.wait_for(lock, kSignalCheckSlice,
                            [&] { return waiting_.size() < kWaitingPlaces; })) {
       lock.unlock();
-      control_.checkTermination();
+      control_.checkInterruption();  // a break signal too: it never waits out the tones
       lock.lock();
     }
   }

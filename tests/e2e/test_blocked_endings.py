@@ -88,7 +88,7 @@ class BlockedEndingTest(unittest.TestCase):
     def test_a_transcript_whose_reader_stopped_ends_on_each_ending_signal(self):
         # The report goes to the screen, so that the transcript is the long table.
         for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT,
-                       signal.SIGUSR1):
+                       signal.SIGUSR1, signal.SIGPIPE):
             with self.subTest(signal.Signals(signum).name):
                 reader, writer = os.pipe()
                 program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=writer,
@@ -142,6 +142,40 @@ class BlockedEndingTest(unittest.TestCase):
         self.assertLess(seconds, 1 + ENDING_SECONDS)
         self.assertEqual(termios.tcgetattr(slave), found, "the terminal's modes stayed raw")
         os.close(slave)
+
+    def test_a_break_signal_ends_the_run_in_a_pause_or_a_long_table(self):
+        # Held in the 13.5 s pause of the second information page, seen on the transcript;
+        # or in a range that cannot end, whose rows the report shows arriving.
+        def in_pause(program):
+            program.stdin.write(b"1\n")
+            program.stdin.flush()
+            shown = b""
+            while b"speed and feed calculator" not in shown:
+                chunk = program.stdout.read1(4096)
+                self.assertTrue(chunk, "the transcript ended before the second page")
+                shown += chunk
+
+        def in_table(program):
+            report = self.workdir / "ENDLESS.TXT"
+            report.unlink(missing_ok=True)
+            program.stdin.write(replies(report.name, "600000", "0.002"))
+            program.stdin.flush()
+            self.assertTrue(wait_until(
+                lambda: report.exists() and report.stat().st_size > len(HEADER)))
+
+        for signum in (signal.SIGINT, signal.SIGQUIT):
+            for where, hold in (("a page's pause", in_pause), ("a long table", in_table)):
+                with self.subTest(f"{signal.Signals(signum).name} in {where}"):
+                    program = subprocess.Popen([BINARY], stdin=subprocess.PIPE,
+                                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                               cwd=self.workdir)
+                    self.addCleanup(stop_if_running, program)
+                    hold(program)
+                    status, seconds = end_with(program, signum)
+                    for stream in (program.stdin, program.stdout, program.stderr):
+                        stream.close()
+                    self.assertEqual(status, 128 + signum)
+                    self.assertLess(seconds, ENDING_SECONDS)
 
     def test_removed_report_is_error_53_over_a_break_or_a_signal(self):
         cases = [(signal.SIGINT, "a break from outside"), (signal.SIGQUIT, "a break"),

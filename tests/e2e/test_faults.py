@@ -17,7 +17,8 @@ import unittest
 from pathlib import Path
 
 import report_form
-from terminal_session import TerminalSession
+from terminal_session import (CTRL_BACKSLASH, FIRST_PROMPT, MATERIAL_PROMPT, RPM_PROMPT,
+                              TerminalSession)
 
 BINARY = os.environ["TOOLRATE_BINARY"]
 SEED = int(os.environ.get("TOOLRATE_FAULT_SEED", "8"))
@@ -193,6 +194,78 @@ class FailedWaitTest(FaultTestCase):
             self.fail("the question went on waiting after its wait failed")
         self.assertEqual(program.returncode, 51)
         self.assertRegex(program.stderr.read(), rb"^toolrate: Cannot allocate memory \(error 51 at \d+\)\n$")
+
+
+class FailedRestoreTest(unittest.TestCase):
+    """The terminal refuses its modes back at the end of a run (strace's fault injection on
+    the last ioctls): the run says so on standard error and a break that would end with 0
+    ends with 1, at the full screen and in the line mode of TERM=dumb."""
+
+    def run_in_terminal(self, term_type, inject_from=None):
+        """A run ended by the break key at the first question, under strace; the trace's
+        ioctls, the exit status and the screen after it."""
+        trace = ["-e", f"inject=ioctl:error=EIO:when={inject_from}+"] if inject_from else []
+        folder = Path(tempfile.mkdtemp(prefix="toolrate-restore-"))
+        self.addCleanup(shutil.rmtree, folder)
+        wrapper = folder / "traced"
+        command = ["strace", "-f", "-qq", "-o", str(folder / "trace"), "-e", "trace=ioctl",
+                   *trace, BINARY]
+        wrapper.write_text("#!/bin/sh\nexec " + " ".join(command) + "\n")
+        wrapper.chmod(0o755)
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        term = TerminalSession(self, binary=wrapper, term=term_type,
+                               env={"ASAN_OPTIONS": asan})
+        self.addCleanup(term.close)
+        term.wait_for(lambda rows: any(row.startswith(FIRST_PROMPT) for row in rows),
+                      "the first question")
+        term.send_bytes(CTRL_BACKSLASH)
+        status = term.wait_for_exit()
+        ioctls = [line for line in (folder / "trace").read_text().splitlines()
+                  if " ioctl(" in line]
+        return ioctls, status, term.rows()
+
+    def test_a_refused_restore_is_said_and_is_status_1(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        for term_type in ("xterm-256color", "dumb"):
+            with self.subTest(term_type):
+                ioctls, status, _ = self.run_in_terminal(term_type)
+                self.assertEqual(status, 0)
+                # From the discard of the input that goes with the run, just before the last
+                # restore, every ioctl fails.
+                last_flush = max(n for n, line in enumerate(ioctls, 1) if "TCFLSH" in line)
+                _, status, rows = self.run_in_terminal(term_type, inject_from=last_flush)
+                self.assertEqual(status, 1)
+                self.assertIn("toolrate: the terminal's modes could not be put back "
+                              "(Input/output error)", rows)
+
+
+class FewDescriptorsTest(unittest.TestCase):
+    """A terminal run with almost no file descriptors to spare (`ulimit -n`): it goes on at the
+    terminal, and a report that finds none left is error 67; the keys are never taken for
+    the end of input."""
+
+    def test_a_run_at_a_terminal_goes_on_or_ends_with_error_67(self):
+        questions = [(FIRST_PROMPT, "0"), (RPM_PROMPT, "1"), (MATERIAL_PROMPT, "STEEL"),
+                     ("Enter the Name of the Output File?", "r.txt")]
+        for limit in (5, 6):
+            for term_type in ("xterm-256color", "dumb"):
+                with self.subTest(limit=limit, term=term_type):
+                    term = TerminalSession(self, before=f"ulimit -S -n {limit}", term=term_type)
+                    self.addCleanup(term.close)
+                    for question, reply in questions:
+                        term.wait_for(lambda rows: any(row.startswith(question) for row in rows),
+                                      question)
+                        term.type(reply)
+                        term.press("Enter")
+                    rows = term.wait_for(lambda rows: (term.workdir / "status").exists() or any(
+                        row.startswith("Enter the FPM") for row in rows), "the FPM or the end")
+                    if (term.workdir / "status").exists():
+                        self.assertEqual(term.wait_for_exit(), 67)
+                        self.assertTrue(any("(error 67 at" in row for row in term.rows()))
+                    else:
+                        term.send_bytes(CTRL_BACKSLASH)
+                        self.assertEqual(term.wait_for_exit(), 0, "\n".join(rows))
 
 
 class KilledMidTableTest(FaultTestCase):

@@ -3,6 +3,7 @@ each line end style of the replies, UTF-8 and code page 437 replies, rows left b
 codes, and the end of input while a reply is awaited."""
 
 import os
+import select
 import subprocess
 import tempfile
 import unittest
@@ -56,6 +57,32 @@ class PlainFrontEndTest(unittest.TestCase):
                 self.assertIn("If You are Done Type [0] to Quit or [1] to cont.? 0", lines)
                 reports[name] = (workdir / "OUT.TXT").read_bytes()
         self.assertEqual(len(set(reports.values())), 1, "the line ends changed the report")
+
+    def test_a_program_on_the_pipes_sees_each_question_before_it_answers(self):
+        # Each reply is sent only once its question has arrived; the transcript is the one of
+        # a run given all its replies at once, byte for byte.
+        whole, _ = self.run_with("\n".join(REPLIES + [""]).encode())
+        workdir = tempfile.TemporaryDirectory(prefix="toolrate-plain-")
+        self.addCleanup(workdir.cleanup)
+        program = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, cwd=workdir.name)
+        self.addCleanup(lambda: program.poll() is None and program.kill())
+        seen = b""
+        for reply in REPLIES:
+            asked = seen.count(b"?") + 1
+            while seen.count(b"?") < asked:
+                ready, _, _ = select.select([program.stdout], [], [], RUN_TIMEOUT)
+                self.assertTrue(ready, f"no question before the reply {reply!r}: {seen!r}")
+                chunk = os.read(program.stdout.fileno(), 4096)
+                self.assertTrue(chunk, f"the transcript ended: {seen!r}")
+                seen += chunk
+            self.assertTrue(seen.endswith(b"?"), seen)
+            program.stdin.write(reply.encode() + b"\n")
+            program.stdin.flush()
+        program.stdin.close()
+        seen += program.stdout.read()
+        self.assertEqual(program.wait(timeout=RUN_TIMEOUT), 0)
+        self.assertEqual(seen, whole.stdout)
 
     def test_end_of_input_at_a_question_ends_the_run_with_status_1(self):
         run, workdir = self.run_with(b"0\n1\n")

@@ -272,6 +272,7 @@ class SignalTest(TerminalTestCase):
             ("SIGALRM ends the run", signal.SIGALRM, 128 + signal.SIGALRM),
             ("SIGXCPU ends the run", signal.SIGXCPU, 128 + signal.SIGXCPU),
             ("SIGRTMIN ends the run", signal.SIGRTMIN, 128 + signal.SIGRTMIN),
+            ("SIGPIPE from outside ends the run", signal.SIGPIPE, 128 + signal.SIGPIPE),
         ]
         for name, signum, status in cases:
             with self.subTest(name):

@@ -6,6 +6,7 @@ import fcntl
 import os
 import pty
 import select
+import signal
 import struct
 import subprocess
 import tempfile
@@ -16,6 +17,7 @@ import unittest
 from terminal_session import FIRST_PROMPT, MATERIAL_PROMPT, RPM_PROMPT, binary_under_test
 
 CURSOR_SHOWN = b"\x1b[?25h"
+ENTER_SCREEN = b"\x1b[?1049h"
 QUIET_SECONDS = 0.2
 
 
@@ -67,6 +69,25 @@ class TerminalBytesTest(unittest.TestCase):
         question, *keys = self.reply("\r4140")
         self.assertIn(MATERIAL_PROMPT.encode(), question)
         self.assertEqual(keys, [b"4", b"1", b"4", b"0"], "after a question in them")
+
+    def test_after_a_stop_the_cursor_shows_only_where_the_reply_goes(self):
+        # SIGTSTP here, with no shell to stop for, gives the terminal back and takes it again
+        # at once; SIGSTOP leaves it as it is until the continue.
+        cases = [("SIGTSTP", [signal.SIGTSTP]), ("SIGSTOP then SIGCONT",
+                                                [signal.SIGSTOP, signal.SIGCONT])]
+        self.read_until_quiet()
+        self.reply("12")
+        for name, sent in cases:
+            with self.subTest(name):
+                for signum in sent:
+                    self.program.send_signal(signum)
+                written = self.read_until_quiet()
+                redrawn = written[written.rindex(ENTER_SCREEN):]
+                question = (FIRST_PROMPT + " 12").encode()
+                self.assertIn(question, redrawn)
+                self.assertEqual(redrawn.count(CURSOR_SHOWN), 1, redrawn)
+                self.assertGreater(redrawn.index(CURSOR_SHOWN), redrawn.index(question),
+                                   "the cursor showed on its way to the reply")
 
 
 if __name__ == "__main__":

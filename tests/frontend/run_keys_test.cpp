@@ -165,18 +165,35 @@ TEST(RunKeys, TheBreakTestTakesInTheKeysThenTakesTheBreakAndDropsTheTypeAhead) {
   EXPECT_FALSE(face.control.breakPending()) << "the break was not taken";
 }
 
-// A rest ends the run on a terminating signal that came before it or while it rested.
-TEST(RunKeys, ARestEndsTheRunOnATerminatingSignal) {
-  for (bool during : {false, true}) {
-    SCOPED_TRACE(during ? "during the rest" : "before the rest");
-    RecordingFace face;
-    if (during) {
-      face.keys.duringRest = [&] { face.signals.recordTermination(SIGHUP); };
-    } else {
-      face.signals.recordTermination(SIGHUP);
+// A rest ends the run on a signal that came before it or while it rested: a terminating one,
+// or a break from outside; a typed break is left for the next text to take.
+TEST(RunKeys, ARestEndsOnASignalButLeavesATypedBreak) {
+  using Kind = RunEnding::Kind;
+  const struct Case {
+    const char* name;
+    std::function<void(RecordingFace&)> arrive;
+    std::optional<Kind> ending;
+  } cases[] = {
+      {"SIGHUP", [](RecordingFace& f) { f.signals.recordTermination(SIGHUP); }, Kind::Signal},
+      {"SIGINT", [](RecordingFace& f) { f.signals.recordBreak(SIGINT); }, Kind::Break},
+      {"the break key", [](RecordingFace& f) { f.control.requestBreak(); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (bool during : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (during ? " during the rest" : " before the rest"));
+      RecordingFace face;
+      if (during) {
+        face.keys.duringRest = [&] { c.arrive(face); };
+      } else {
+        c.arrive(face);
+      }
+      EXPECT_EQ(endingOf([&] { face.run.rest(1000ms); }), c.ending);
+      const bool rested = during || !c.ending;
+      EXPECT_EQ(face.log, rested ? (Log{"update", "rest 1000", "follow"}) : Log{});
+      if (!c.ending) {
+        EXPECT_TRUE(face.control.breakPending()) << "the typed break was lost";
+      }
     }
-    EXPECT_EQ(endingOf([&] { face.run.rest(1000ms); }), RunEnding::Kind::Signal);
-    EXPECT_EQ(face.log, during ? (Log{"update", "rest 1000", "follow"}) : Log{});
   }
 }
 

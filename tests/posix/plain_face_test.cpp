@@ -172,6 +172,43 @@ TEST_F(PlainFaceTest, TranscriptHasEachRowTheCursorLeaves) {
   }
 }
 
+// A question waiting for its reply is out before the wait, and the reply's row completes it:
+// the transcript reads the same as when the row was written whole.
+TEST_F(PlainFaceTest, AQuestionIsOutBeforeItsReplyIsAwaited) {
+  const struct Case {
+    const char* name;
+    std::string typedAhead;  // echoed before the wait
+    std::string reply;       // echoed after it
+    std::string beforeWait;
+    std::string transcript;
+  } cases[] = {
+      {"a reply", "", "12\r", "Reply?", "Reply? 12\n"},
+      {"an empty reply", "", "\r", "Reply?", "Reply?\n"},
+      {"typed ahead in part: the question only", "1", "2\r", "Reply?", "Reply? 12\n"},
+      {"a reply that wraps", "", std::string(80, 'w') + "\r", "Reply?",
+       "Reply? " + std::string(73, 'w') + "\n" + std::string(7, 'w') + "\n"},
+      {"a reply that writes over the question", "", "\x1d\x1dX\r", "Reply?", "Reply?\nReplyX\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe out;
+    face = openPlainFace(input.readEnd, out.writeEnd, control);
+    TextScreen screen(*face);
+    screen.setTextMode();
+    screen.writeText("Hello");
+    screen.endLine();
+    screen.putChars("Reply? ");
+    screen.setCursorVisible(true);
+    screen.putChars(c.typedAhead);
+    face->bringUpToDate();
+    face->bringUpToDate();
+    EXPECT_EQ(out.drain(), "Hello\n" + c.beforeWait);
+    screen.putChars(c.reply);
+    screen.setCursorVisible(false);
+    EXPECT_EQ(out.drain(), c.transcript.substr(c.beforeWait.size()));
+  }
+}
+
 TEST_F(PlainFaceTest, RestoreWritesTheUnfinishedRow) {
   TextScreen screen(*face);
   screen.setTextMode();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 
@@ -67,6 +69,52 @@ TEST_F(SignalsTest, TerminationEndsTheRunAtTheNextCheck) {
         },
         ::testing::ExitedWithCode(0), "")
         << "signal " << sent;
+  }
+}
+
+// Another process's SIGPIPE ends the run; the one the kernel sends for a write of this
+// process to a pipe without a reader, or one the process raises itself, leaves the write to
+// fail with EPIPE.
+TEST_F(SignalsTest, SigpipeEndsTheRunOnlyWhenAnotherProcessSentIt) {
+  const struct Case {
+    const char* name;
+    void (*send)();
+    int terminating;
+  } cases[] = {
+      {"a write to a pipe without a reader",
+       [] {
+         int ends[2];
+         if (pipe(ends) != 0) finish(10);
+         close(ends[0]);
+         if (write(ends[1], "x", 1) != -1 || errno != EPIPE) finish(11);
+         close(ends[1]);
+       },
+       0},
+      {"raised by the process itself", [] { raise(SIGPIPE); }, 0},
+      {"sent by another process",
+       [] {
+         const pid_t parent = getpid();
+         const pid_t sender = fork();
+         if (sender == 0) _exit(kill(parent, SIGPIPE) == 0 ? 0 : 1);
+         int status = 0;
+         while (waitpid(sender, &status, 0) < 0 && errno == EINTR) {
+         }
+         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) finish(12);
+       },
+       SIGPIPE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          RunControl control(processSignalArrivals());
+          installSignalHandlers();
+          c.send();
+          if (control.terminatingSignal() != c.terminating) finish(1);
+          if (waitWoken() != (c.terminating != 0)) finish(2);
+          finish(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.name;
   }
 }
 

@@ -56,6 +56,23 @@ TEST(TerminalModes, RestoringDiscardsInputNotTaken) {
   close(master);
 }
 
+// A terminal that hung up takes no modes back: the restore says so, and keeps saying so.
+TEST(TerminalModes, ARefusedRestoreIsReportedEveryTimeItIsAsked) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    TerminalModes modes(slave, slave);
+    modes.enterRaw();
+    close(master);
+    EXPECT_FALSE(modes.restore());
+    EXPECT_FALSE(modes.restore()) << "a second call took the failure for success";
+    EXPECT_EQ(modes.restoreFailure(),
+              "toolrate: the terminal's modes could not be put back (Input/output error)");
+  }
+  close(slave);
+}
+
 // Another terminal's modes made while the run's are raw, as the line mode makes its own,
 // leave the crash restore with the run's terminal.
 TEST(TerminalModes, ACrashRestoresTheTerminalTakenOverNotOneMadeSince) {
