@@ -17,9 +17,10 @@
 namespace toolrate {
 namespace {
 
-// A row as the transcript shows it: without the blanks (or code 0s) at its end.
-std::string transcriptCodes(const TextScreen& screen, int row) {
-  std::string codes = screen.rowText(row);
+// A row as the transcript shows it: its first `columns` columns without the blanks (or code
+// 0s) at their end.
+std::string transcriptCodes(const TextScreen& screen, int row, int columns = TextScreen::kColumns) {
+  std::string codes = screen.rowText(row).substr(0, static_cast<std::size_t>(columns));
   const auto last = codes.find_last_not_of(std::string_view(" \0", 2));
   codes.erase(last == std::string::npos ? 0 : last + 1);
   return codes;
@@ -91,6 +92,18 @@ class Plain final : public Face {
       : reader_(input), output_(output), waker_(waker) {}
 
   // Display
+  // The question is what stands before the cursor when a reply begins: no key of the reply
+  // can erase it, so it may go out before the reply's row ends.
+  void present(const TextScreen& screen) override {
+    if (screen.cursorVisible() && !inReply_) {
+      question_ = transcriptCodes(screen, screen.cursorRow(), screen.cursorColumn() - 1);
+    }
+    inReply_ = screen.cursorVisible();
+  }
+  // Before every wait: a question waiting for its reply is out.
+  void bringUpToDate() override {
+    if (inReply_) showStart(question_);
+  }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
@@ -124,14 +137,34 @@ class Plain final : public Face {
     for (const std::string& done : rows_.leave(row, codes, how)) write(done);
   }
 
-  // A transcript that takes no more is given up; the run itself goes on, for the report.
+  // A finished row. When the start of the row in progress is out already (showStart), only
+  // the rest goes out, so that the row reads the same as if it had been written at once.
   void write(std::string_view codes) {
+    std::string line;
+    if (codes.starts_with(started_)) {
+      codes.remove_prefix(started_.size());
+    } else {
+      line = "\n";  // the row changed under its start (a cursor code): the start stands alone
+    }
+    started_.clear();
+    send(line + utf8Of(codes) + "\n");
+  }
+
+  // The start of the row in progress, a question, without its line end, so that a program on
+  // the other end of the pipe sees it before it answers; only a start that extends what is
+  // out already.
+  void showStart(std::string_view codes) {
+    if (codes.size() <= started_.size() || !codes.starts_with(started_)) return;
+    send(utf8Of(codes.substr(started_.size())));
+    started_ = codes;
+  }
+
+  // A transcript that takes no more is given up; the run itself goes on, for the report.
+  void send(std::string_view bytes) {
     if (!lost_.empty()) return;
-    const std::string line = utf8Of(codes) + "\n";
-    std::string_view rest = line;
-    while (!rest.empty()) {
+    while (!bytes.empty()) {
       DWORD written = 0;
-      if (!WriteFile(output_, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+      if (!WriteFile(output_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
         lost_ = systemText(GetLastError());
         return;
       }
@@ -139,7 +172,7 @@ class Plain final : public Face {
         lost_ = "nothing written";
         return;
       }
-      rest.remove_prefix(written);  // a pipe may take part of it
+      bytes.remove_prefix(written);  // a pipe may take part of it
     }
   }
 
@@ -159,6 +192,9 @@ class Plain final : public Face {
   PipeKeyDecoder decoder_;
   std::deque<std::uint8_t> keys_;
   bool ended_ = false;
+  bool inReply_ = false;  // the cursor shows: a reply is being typed
+  std::string question_;  // what stood before the cursor when it began
+  std::string started_;   // the start of the row in progress that is out already
   std::string lost_;
 };
 
