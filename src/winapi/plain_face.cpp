@@ -8,23 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "charset/code_page.h"
 #include "keys/pipe_key_decoder.h"
 #include "runtime/run_ending.h"
 #include "screen/transcript_rows.h"
+#include "screen/transcript_text.h"
 #include "winapi/system_text.h"
 
 namespace toolrate {
 namespace {
-
-// A row as the transcript shows it: its first `columns` columns without the blanks (or code
-// 0s) at their end.
-std::string transcriptCodes(const TextScreen& screen, int row, int columns = TextScreen::kColumns) {
-  std::string codes = screen.rowText(row).substr(0, static_cast<std::size_t>(columns));
-  const auto last = codes.find_last_not_of(std::string_view(" \0", 2));
-  codes.erase(last == std::string::npos ? 0 : last + 1);
-  return codes;
-}
 
 // Standard input, read on a thread of its own, since a wait cannot wait on a pipe: the
 // thread hands over what it read and sets an event that the run's waits wait on. What the
@@ -137,31 +128,12 @@ class Plain final : public Face {
     for (const std::string& done : rows_.leave(row, codes, how)) write(done);
   }
 
-  // A finished row. When the start of the row in progress is out already (showStart), only
-  // the rest goes out, so that the row reads the same as if it had been written at once.
-  void write(std::string_view codes) {
-    std::string line;
-    if (codes.starts_with(started_)) {
-      codes.remove_prefix(started_.size());
-    } else {
-      line = "\n";  // the row changed under its start (a cursor code): the start stands alone
-    }
-    started_.clear();
-    send(line + utf8Of(codes) + "\n");
-  }
-
-  // The start of the row in progress, a question, without its line end, so that a program on
-  // the other end of the pipe sees it before it answers; only a start that extends what is
-  // out already.
-  void showStart(std::string_view codes) {
-    if (codes.size() <= started_.size() || !codes.starts_with(started_)) return;
-    send(utf8Of(codes.substr(started_.size())));
-    started_ = codes;
-  }
+  void write(std::string_view codes) { send(text_.finished(codes)); }
+  void showStart(std::string_view codes) { send(text_.started(codes)); }
 
   // A transcript that takes no more is given up; the run itself goes on, for the report.
   void send(std::string_view bytes) {
-    if (!lost_.empty()) return;
+    if (!lost_.empty() || bytes.empty()) return;
     while (!bytes.empty()) {
       DWORD written = 0;
       if (!WriteFile(output_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
@@ -194,7 +166,7 @@ class Plain final : public Face {
   bool ended_ = false;
   bool inReply_ = false;  // the cursor shows: a reply is being typed
   std::string question_;  // what stood before the cursor when it began
-  std::string started_;   // the start of the row in progress that is out already
+  TranscriptText text_;
   std::string lost_;
 };
 
