@@ -37,14 +37,11 @@ int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
   return 1;
 }
 
-// Where the report went, for a person at the terminal; a script reading standard error gets
-// silence on success.
-void tellWhereTheReportWent(const std::string& diskPath) {
-  if (diskPath.empty() || isatty(STDERR_FILENO) != 1) return;
+// A report's file as a person finds it again: its absolute path.
+std::string absolutePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(diskPath, error);
-  const std::string line = "toolrate: report written to " + (error ? diskPath : path.string());
-  std::fprintf(stderr, "%s\n", line.c_str());
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
 }
 
 std::chrono::nanoseconds steadyNow() {
@@ -67,9 +64,13 @@ int main(int argc, char** argv) {
       [&face = *face] { face.ringBell(); }, [&face = *face] { face.bringUpToDate(); }, control);
 
   const RunResult result =
-      runWhole({*face, *face, *tones, systemReportDevices(), steadyNow, control});
+      runWhole({*face, *face, *tones, systemReportDevices(), steadyNow, control, absolutePath});
   for (const std::string& line : result.closingLines) std::fprintf(stderr, "%s\n", line.c_str());
-  tellWhereTheReportWent(result.reportPath);
+  // What became of the report, for a person at the terminal; a script reading standard error
+  // gets silence on success.
+  if (!result.reportLine.empty() && isatty(STDERR_FILENO) == 1) {
+    std::fprintf(stderr, "toolrate: %s\n", result.reportLine.c_str());
+  }
   if (!result.transcriptLine.empty()) std::fprintf(stderr, "%s\n", result.transcriptLine.c_str());
   return result.exitStatus;
 }

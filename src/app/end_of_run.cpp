@@ -71,6 +71,13 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
     outcome.errorLine = "toolrate: input ended while a reply was awaited";
   }
   regardless([&] { services.tones.waitForTones(); });
+  // A thread that failed while the run was ending well fails it all the same, at the tone
+  // that the end waited for.
+  if (const int failed = services.control.threadFailure(); failed != 0 && outcome.exitStatus == 0) {
+    const RunErrorPlace place{static_cast<std::uint16_t>(failed), location::kClosingTone};
+    outcome.exitStatus = failed;
+    outcome.errorLine = standardErrorLine("", "", place);
+  }
   // A SIGTERM or SIGHUP that cut the wait short, or came while the run was ending well,
   // ends it as it would anywhere else: with the signal's status.
   if (const int signal = services.control.terminatingSignal();
@@ -80,7 +87,7 @@ RunOutcome endRun(const RunEnding& ending, DialogueServices& services) {
   // A report removed during the run is lost, however the run ended: unless an error came
   // first, that is the run's status (the screen stays as the ending left it).
   std::optional<RunEnding> lost;
-  regardless([&] { lost = services.report.closeQuietly(); });
+  regardless([&] { lost = services.report.closeQuietly(ending); });
   if (lost && ending.kind != RunEnding::Kind::Error) {
     outcome.exitStatus = errorNumber(RunError::FileNotFound);
     if (!outcome.errorLine.empty()) outcome.errorLine += '\n';

@@ -69,7 +69,7 @@ std::string standardErrorLine(std::string_view subject, std::string_view systemT
   std::string line = "toolrate: ";
   if (!subject.empty()) line += printable(subject) + ": ";
   if (!systemText.empty()) {
-    line += systemText;
+    line += printable(systemText);
   } else {
     line += error ? errorMeaning(error->code) : "failure";
   }

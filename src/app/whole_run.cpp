@@ -26,7 +26,7 @@ RunResult runWhole(RunParts parts) {
   DialogueServices services{screen, input, report, tones, random, *pauser, parts.control};
 
   const RunOutcome outcome = runProgram(services);
-  RunResult result{outcome.exitStatus, {}, {}, {}};
+  RunResult result{outcome.exitStatus, {}, {}, {}, {}};
   // What could not be put back is no success either.
   if (!parts.display.putBack() && result.exitStatus == 0) result.exitStatus = 1;
   if (std::string notice = parts.display.closingNotice(); !notice.empty()) {
@@ -36,6 +36,8 @@ RunResult runWhole(RunParts parts) {
   // A report that was removed is nowhere to be found; the line before said so.
   if (outcome.exitStatus != errorNumber(RunError::FileNotFound)) {
     result.reportPath = report.diskPath();
+    const std::string& path = result.reportPath;
+    result.reportLine = report.closingLine(parts.shownPath ? parts.shownPath(path) : path);
   }
   // The transcript is lost, not the report: the run went on, and says so now.
   if (const std::string lost = parts.display.transcriptError(); !lost.empty()) {

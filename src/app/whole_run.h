@@ -4,6 +4,7 @@
 // here knows which platform it is.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct RunParts {
   ReportDevices devices;  // the run adds "SCRN:", its own screen
   PauseClock pauseClock;
   RunControl& control;
+  // How a person finds a report's file again by its path as created (on Linux, the absolute
+  // path); the path as it is when empty.
+  std::function<std::string(const std::string&)> shownPath = {};
 };
 
 struct RunResult {
@@ -35,6 +39,10 @@ struct RunResult {
   // The disk file that holds the report, as it was created; empty when the report went to
   // a device, was never opened or was lost. A platform may say where it went.
   std::string reportPath;
+  // What became of the report, for a person: "report written to PATH" (the shown path), the
+  // same report "cut short by a break" (an error, a signal), "LPT1: request id is OFFICE-12";
+  // empty when there is nothing to say or the report was lost.
+  std::string reportLine;
   // Last, the line that says the transcript was given up; empty while it is whole.
   std::string transcriptLine;
 };

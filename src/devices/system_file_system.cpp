@@ -14,6 +14,9 @@
 namespace toolrate {
 namespace {
 
+// A 32-bit build with 32-bit offsets could not open a report over 2 GiB to replace it.
+static_assert(sizeof(off_t) == 8, "64-bit file offsets (_FILE_OFFSET_BITS=64)");
+
 int descriptorOf(FileHandle file) {
   return static_cast<int>(file);
 }

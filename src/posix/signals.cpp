@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <initializer_list>
 
 namespace toolrate {
@@ -23,10 +24,16 @@ std::atomic<void (*)()> crashRestore{nullptr};
 std::atomic<void (*)()> beforeStopHook{nullptr};
 std::atomic<void (*)()> afterContinueHook{nullptr};
 // Set while the dialogue's thread is in the terminal's output (see setDrawing).
-std::atomic<bool> drawing{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-// A handler may touch an atomic only if no lock stands behind it.
-static_assert(std::atomic<void (*)()>::is_always_lock_free);
+std::atomic<std::uint32_t> drawing{0};
+
+// A handler may touch an atomic only if no lock stands behind it on any processor, and only
+// one of a whole word or more: a byte's operations some processors (riscv64) make of the
+// wider word's, in libatomic.
+template <class T>
+constexpr bool kHandlerSafe = std::atomic<T>::is_always_lock_free &&
+                              sizeof(std::atomic<T>) == sizeof(T) && sizeof(T) >= 4;
+static_assert(kHandlerSafe<std::uint32_t>, "the drawing flag");
+static_assert(kHandlerSafe<void (*)()>, "the hooks");
 
 constexpr int kBreakSignals[] = {SIGINT, SIGQUIT};
 // Every other signal whose default action ends the process, but the crashes: each ends the run
@@ -214,7 +221,7 @@ int pollWakeable(pollfd* fds, nfds_t count, int timeoutMs, bool& woken) {
 // The alarm is only ever armed once a signal that ends the run has come, and only then is it
 // set or cancelled here: one that the process inherited is left alone.
 void setDrawing(bool inOutput) {
-  drawing = inOutput;
+  drawing = inOutput ? 1 : 0;
   if (arrivals.endingSignal() == 0) return;
   // A draw begun after the signal came gets its second too; one that came back is not ended.
   alarm(inOutput ? kDrawingGraceSeconds : 0);

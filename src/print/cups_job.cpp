@@ -1,5 +1,7 @@
-// Print jobs through CUPS: a raw job whose one document is streamed chunk by chunk as the
-// report is written, so that the service holds every byte the moment it is written.
+// Print jobs through CUPS: a job whose one document, plain text, is streamed chunk by chunk as
+// the report is written, so that the service holds every byte the moment it is written. As
+// text the report goes through the queue's own filters, which make pages of it for a printer
+// that takes no plain text (a PDF printer, a driverless one); a raw queue still gets the bytes.
 // (libcups ignores SIGPIPE once it connects, so a service that went away fails the write
 // instead of killing the process.)
 #include <memory>
@@ -29,6 +31,7 @@ constexpr double kAnswerSliceSeconds = 0.25;
 constexpr int kUnansweredLimit = 40;  // ten seconds
 
 struct ServiceWait {
+  const CupsLibrary& cups;
   const RunControl& control;
   int unansweredSlices = 0;  // of the call now waiting; reset before each call
 
@@ -39,10 +42,16 @@ struct ServiceWait {
     return ++wait.unansweredSlices < kUnansweredLimit ? 1 : 0;
   }
   void beginCall() { unansweredSlices = 0; }
-  // A call that failed: a signal that cut it short ends the run as that signal.
-  [[noreturn]] void fail(RunError error) {
+  // A call that failed: a signal that cut it short ends the run as that signal; otherwise
+  // `what` failed, for the service's reason, or because it stopped answering.
+  [[noreturn]] void fail(RunError error, const std::string& what) {
     control.checkTermination();
-    raiseRunError(error);
+    if (unansweredSlices >= kUnansweredLimit) {
+      raiseSystemError(error, "the print service stopped answering");
+    }
+    // A status left over from a call that went well says nothing of this one.
+    const ipp_status_t status = cups.cupsLastError();
+    raiseSystemError(error, succeeded(status) ? what : what + ": " + cups.cupsLastErrorString());
   }
 };
 
@@ -59,15 +68,24 @@ std::string destinationFor(const CupsLibrary& cups, http_t* http, ServiceWait& w
   if (!dest && printer == 1) dest = cups.cupsGetDest(nullptr, nullptr, count, dests);
   std::string name = dest ? dest->name : "";
   cups.cupsFreeDests(count, dests);
-  if (name.empty()) wait.fail(RunError::DeviceTimeout);  // nothing answers on that port
-  return name;
+  if (!name.empty()) return name;
+  // Nothing answers on that port.
+  if (count == 0 && !succeeded(cups.cupsLastError())) {
+    wait.fail(RunError::DeviceTimeout, "the print service gave no printers");
+  }
+  raiseSystemError(RunError::DeviceTimeout,
+                   "no printer named " + own + (printer == 1 ? " and no default printer" : ""));
 }
 
 class CupsJob final : public PrintJob {
  public:
-  CupsJob(const CupsLibrary& cups, http_t* http, const std::string& destination,
+  CupsJob(const CupsLibrary& cups, http_t* http, const std::string& destination, int job,
           std::unique_ptr<ServiceWait> wait)
-      : cups_(cups), http_(http), resource_("/printers/" + destination), wait_(std::move(wait)) {}
+      : cups_(cups),
+        http_(http),
+        resource_("/printers/" + destination),
+        requestId_(destination + "-" + std::to_string(job)),
+        wait_(std::move(wait)) {}
   ~CupsJob() override { finish(true); }
   CupsJob(const CupsJob&) = delete;
   CupsJob& operator=(const CupsJob&) = delete;
@@ -78,7 +96,7 @@ class CupsJob final : public PrintJob {
     // Without the flush libcups would keep small writes in its buffer.
     if (cups_.cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE ||
         cups_.httpFlushWrite(http_) < 0)
-      wait_->fail(RunError::DeviceFault);
+      wait_->fail(RunError::DeviceFault, "the print service took no more of the job");
   }
 
   // The response to the document is the service's word that it holds the whole job. A
@@ -92,13 +110,18 @@ class CupsJob final : public PrintJob {
     cups_.ippDelete(response);
     cups_.httpClose(http_);
     http_ = nullptr;
-    if (!complete && !quietly) wait_->fail(RunError::DeviceFault);  // the job was lost
+    if (complete || quietly) return;
+    wait_->fail(RunError::DeviceFault,
+                response ? "the print service refused the job" : "the print service lost the job");
   }
+
+  std::string requestId() const override { return requestId_; }
 
  private:
   const CupsLibrary& cups_;
   http_t* http_;
-  std::string resource_;               // the destination's, where the document was sent
+  std::string resource_;  // the destination's, where the document was sent
+  std::string requestId_;
   std::unique_ptr<ServiceWait> wait_;  // where libcups' slices look, as long as the connection
 };
 
@@ -116,27 +139,32 @@ struct ConnectionGuard {
 std::unique_ptr<PrintJob> startCupsJob(int printer, const RunControl& control) {
   const CupsLibrary* library = cupsLibrary();
   // No client library, so no print service either.
-  if (!library) raiseRunError(RunError::DeviceTimeout);
+  if (!library) {
+    raiseSystemError(RunError::DeviceTimeout, "the print service's library cannot be loaded");
+  }
   const CupsLibrary& cups = *library;
   ConnectionGuard connection{
       cups, cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                               cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr)};
   if (!connection.http) {
     control.checkTermination();
-    raiseRunError(RunError::DeviceTimeout);
+    raiseSystemError(RunError::DeviceTimeout,
+                     std::string("no print service answers at ") + cups.cupsServer());
   }
-  auto wait = std::make_unique<ServiceWait>(ServiceWait{control});
+  auto wait = std::make_unique<ServiceWait>(ServiceWait{cups, control});
   cups.httpSetTimeout(connection.http, kAnswerSliceSeconds, ServiceWait::keepWaiting, wait.get());
   const std::string destination = destinationFor(cups, connection.http, *wait, printer);
   const int job = cups.cupsCreateJob(connection.http, destination.c_str(), kJobTitle, 0, nullptr);
   // Refused: the destination is stopped, not accepting or not allowed.
-  if (job == 0) wait->fail(RunError::DeviceFault);
-  if (cups.cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_RAW,
+  if (job == 0) wait->fail(RunError::DeviceFault, "the job was refused");
+  if (cups.cupsStartDocument(connection.http, destination.c_str(), job, "report", CUPS_FORMAT_TEXT,
                              1) != HTTP_STATUS_CONTINUE) {
+    const std::string reason = cups.cupsLastErrorString();
     cups.cupsCancelJob2(connection.http, destination.c_str(), job, 0);  // no empty job left behind
-    wait->fail(RunError::DeviceFault);
+    raiseSystemError(RunError::DeviceFault, "the report was refused: " + reason);
   }
-  auto started = std::make_unique<CupsJob>(cups, connection.http, destination, std::move(wait));
+  auto started =
+      std::make_unique<CupsJob>(cups, connection.http, destination, job, std::move(wait));
   connection.http = nullptr;
   return started;
 }

@@ -8,7 +8,7 @@
 
 namespace toolrate {
 
-// A raw job on the CUPS destination named LPTn, or for printer 1 without one, on the
+// A plain-text job on the CUPS destination named LPTn, or for printer 1 without one, on the
 // default destination: 24 when there is no such destination or no print service, 57 when
 // the service refuses the job or leaves a call unanswered too long. A printer target starts
 // it at its first byte; while a call waits for the service, SIGTERM or SIGHUP in `control`

@@ -16,6 +16,8 @@ struct CupsLibrary {
   decltype(&::cupsGetDest) cupsGetDest;
   decltype(&::cupsGetDests2) cupsGetDests2;
   decltype(&::cupsGetResponse) cupsGetResponse;
+  decltype(&::cupsLastError) cupsLastError;
+  decltype(&::cupsLastErrorString) cupsLastErrorString;
   decltype(&::cupsServer) cupsServer;
   decltype(&::cupsStartDocument) cupsStartDocument;
   decltype(&::cupsWriteRequestData) cupsWriteRequestData;

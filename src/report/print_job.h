@@ -2,6 +2,7 @@
 // the print service.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace toolrate {
@@ -14,6 +15,8 @@ class PrintJob {
   // Ends the job so that it prints; `quietly` ignores a failure (57 otherwise, also for a
   // job that the service lost before it was complete).
   virtual void finish(bool quietly) = 0;
+  // The job as the print service names it ("OFFICE-12"), for the line after the run.
+  virtual std::string requestId() const = 0;
 };
 
 }  // namespace toolrate

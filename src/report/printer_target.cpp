@@ -34,6 +34,7 @@ class PrinterTarget : public ReportTarget {
   void close(bool quietly) override {
     if (job_) job_->finish(quietly);
   }
+  std::string requestId() const override { return job_ ? job_->requestId() : ""; }
 
  private:
   void send(std::string_view bytes) {

@@ -36,6 +36,23 @@ std::unique_ptr<ReportTarget> openTarget(const ReportName& name, const RunContro
   return openDiskTarget(devices.files, name.name, control);
 }
 
+// What ended the run before the report was whole, in a few words.
+std::string cutShortBy(const RunEnding& ending) {
+  switch (ending.kind) {
+    case RunEnding::Kind::Break:
+      return "a break";
+    case RunEnding::Kind::Error:
+      return "error " + std::to_string(ending.code);
+    case RunEnding::Kind::EndOfInput:
+      return "the end of input";
+    case RunEnding::Kind::Signal:
+      return "signal " + std::to_string(ending.signal);
+    case RunEnding::Kind::Normal:
+      break;
+  }
+  return "the end of the run";
+}
+
 // A device by its name without the colon and settings ("COM1"), a disk file by its path.
 std::string subjectOf(const ReportName& name) {
   if (name.kind == ReportTargetKind::Disk) return name.name;
@@ -56,6 +73,8 @@ void ReportFile::openReport(std::string_view typed) {
     name.name = name.typed;
   }
   subject_ = subjectOf(name);
+  closed_ = false;
+  diskPath_.clear();
   onChannel([&] { target_ = openTarget(name, control_, devices_); });
   if (name.kind == ReportTargetKind::Disk) diskPath_ = name.name;
 }
@@ -79,14 +98,21 @@ void ReportFile::endLine() {
 
 void ReportFile::closeReport() {
   // The channel counts as closed even when closing fails and ends the run.
-  if (std::unique_ptr<ReportTarget> closing = std::move(target_)) {
+  std::unique_ptr<ReportTarget> closing = std::move(target_);
+  if (!closing) return;
+  try {
     onChannel([&] { closing->close(false); });
+  } catch (const RunEnding& failed) {
+    noteClosed(*closing, cutShortBy(failed));
+    throw;
   }
+  noteClosed(*closing, "");
 }
 
-std::optional<RunEnding> ReportFile::closeQuietly() {
+std::optional<RunEnding> ReportFile::closeQuietly(const RunEnding& ending) {
   std::unique_ptr<ReportTarget> closing = std::move(target_);
   if (!closing) return std::nullopt;
+  noteClosed(*closing, cutShortBy(ending));
   try {
     closing->close(false);
   } catch (const RunEnding& failed) {
@@ -97,6 +123,24 @@ std::optional<RunEnding> ReportFile::closeQuietly() {
   } catch (...) {
   }
   return std::nullopt;
+}
+
+void ReportFile::noteClosed(const ReportTarget& closed, std::string cutBy) {
+  closed_ = true;
+  cutBy_ = std::move(cutBy);
+  requestId_ = closed.requestId();
+}
+
+std::string ReportFile::closingLine(std::string_view shownPath) const {
+  if (!closed_) return "";
+  const std::string cut = cutBy_.empty() ? "" : " cut short by " + cutBy_;
+  if (!diskPath_.empty()) {
+    if (cut.empty()) return "report written to " + std::string(shownPath);
+    return "report in " + std::string(shownPath) + cut;
+  }
+  if (requestId_.empty()) return "";
+  return subject_ + ": request id is " + requestId_ +
+         (cut.empty() ? "" : " (" + cut.substr(1) + ")");
 }
 
 template <class Step>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace toolrate {
@@ -18,6 +19,8 @@ class ReportTarget {
   virtual std::uint16_t column() const = 0;
   // Finishes the target; `quietly` ignores a failure (the end of a run that already failed).
   virtual void close(bool quietly) = 0;
+  // The print job the report became ("OFFICE-12"), empty for a target that makes none.
+  virtual std::string requestId() const { return {}; }
 };
 
 }  // namespace toolrate

@@ -35,9 +35,16 @@ class RunControl {
   // Takes the waiting break: true once per break, however many ways it arrived.
   bool takeBreak();
 
-  // Ends the run (throws RunEnding::terminated) when SIGTERM or SIGHUP has arrived, unless
-  // the end of the run has begun.
+  // Ends the run (throws RunEnding::terminated) when SIGTERM or SIGHUP has arrived, or with
+  // its error when another thread failed, unless the end of the run has begun.
   void checkTermination() const;
+  // On a thread beside the dialogue's, inside a catch block: the exception being handled
+  // ends the run at the dialogue's next look (checkTermination), with error 7 for memory, a
+  // run-time error's own code, or 51. Wakes no wait (a thread that holds one up wakes it
+  // itself); allocates nothing.
+  void recordThreadFailure() const noexcept;
+  // The error code of the failure that another thread recorded, 0 for none.
+  int threadFailure() const { return signals_.threadFailure(); }
   // From here on no signal is acted on: the end-of-run path runs to its end.
   void beginEndOfRun() { endOfRunBegun_ = true; }
   // The SIGTERM or SIGHUP that has arrived, 0 for none, whether or not the end of the run

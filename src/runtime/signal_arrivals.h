@@ -32,6 +32,11 @@ class SignalArrivals {
   void recordResize() noexcept { record(kResize); }
   // The process was continued after a stop: the screen must be entered and drawn again.
   void recordContinue() noexcept { record(kContinue); }
+  // A thread beside the dialogue's failed with the run-time error `code` (every code fits
+  // in eight bits); only the first one is kept. Safe on any thread, also out of memory. It
+  // wakes no wait: the dialogue finds it at its next look, as every wait looks within a
+  // pause's length or at the next key.
+  void recordThreadFailure(std::uint8_t code) noexcept { keepFirstSignal(code, kFailureShift); }
 
   // The reading half, for the run's thread.
   bool breakPending() const noexcept { return (word_.load() & kBreak) != 0; }
@@ -54,26 +59,37 @@ class SignalArrivals {
   int breakSignal() const noexcept {
     return static_cast<int>((word_.load() >> kBreakSignalShift) & kSignalMask);
   }
+  // The error code of the first thread failure recorded, or 0.
+  int threadFailure() const noexcept {
+    return static_cast<int>((word_.load() >> kFailureShift) & kSignalMask);
+  }
 
  private:
   // The word: bit 0 a break, bit 1 a resize, bit 2 a continue, each until taken; bits 8-15
   // the first terminating signal's number (every signal number fits), bits 16-23 the first
-  // break signal's. Bits 3-7 and 24-31 are free for other arrivals.
+  // break signal's, bits 24-31 the first thread failure's error code. Bits 3-7 are free for
+  // other arrivals.
   static constexpr std::uint32_t kBreak = 1u << 0;
   static constexpr std::uint32_t kResize = 1u << 1;
   static constexpr std::uint32_t kContinue = 1u << 2;
   static constexpr int kSignalShift = 8;
   static constexpr int kBreakSignalShift = 16;
+  static constexpr int kFailureShift = 24;
   static constexpr std::uint32_t kSignalMask = 0xff;
+  // A signal handler may only touch a lock-free atomic, and one of a whole word, which no
+  // processor emulates with a wider one (or libatomic) as it may a byte's.
   static_assert(std::atomic<std::uint32_t>::is_always_lock_free,
                 "a signal handler may only touch a lock-free atomic");
+  static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t),
+                "the recorded word is a plain word");
 
   void record(std::uint32_t bit) noexcept {
     word_.fetch_or(bit);
     wake();
   }
   bool take(std::uint32_t bit) noexcept { return (word_.fetch_and(~bit) & bit) != 0; }
-  // Sets the signal field at `shift` to `signal` unless one is there already.
+  // Sets the eight-bit field at `shift` to `signal` (a signal's number, an error code) unless
+  // one is there already.
   void keepFirstSignal(int signal, int shift) noexcept;
   void wake() noexcept {
     if (waker_) waker_->wake();

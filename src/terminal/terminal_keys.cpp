@@ -141,7 +141,18 @@ void TerminalKeys::takeInHere() {
   }
 }
 
+// A failure may not escape the thread, which would end the process with the terminal raw: it
+// ends the run instead, and the reading with it.
 void TerminalKeys::readUntilStopped() {
+  try {
+    readUntilStoppedOrFailed();
+  } catch (...) {
+    control_.recordThreadFailure();
+    signalPipe(arrivalPipe_[1]);  // the key wait looks at the run's control when woken
+  }
+}
+
+void TerminalKeys::readUntilStoppedOrFailed() {
   blockAsyncSignalsInThisThread();
   pollfd fds[2] = {{fd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
   for (;;) {

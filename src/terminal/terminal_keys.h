@@ -59,7 +59,8 @@ class TerminalKeys {
 
   void startReading();
   void takeInHere();
-  void readUntilStopped();  // the reader thread
+  void readUntilStopped();
+  void readUntilStoppedOrFailed();  // the reader thread
   // One read of what the terminal holds, stamped; false once the terminal has gone away.
   bool takeInWhatArrived();
   void decode(const Arrival& arrival);

@@ -30,7 +30,9 @@ struct CrashRestore {
   std::atomic<std::size_t> leaveLength{0};
 };
 CrashRestore crash;
-static_assert(decltype(crash.leaveLength)::is_always_lock_free, "read by the crash handler");
+static_assert(decltype(crash.leaveLength)::is_always_lock_free &&
+                  sizeof(crash.leaveLength) == sizeof(std::size_t),
+              "read by the crash handler");
 
 // Async-signal-safe: tcsetattr, fcntl and write only. A stop from outside (SIGTSTP) puts the
 // terminal back in the same way. The bytes are written without waiting, since the terminal

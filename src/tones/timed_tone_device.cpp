@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -20,6 +21,7 @@ struct DeviceLine {
   DeviceCall call;  // the call waiting to be made, empty when none waits
   bool answered = false;
   bool closing = false;                // the thread ends once its call is made
+  std::exception_ptr failure;          // what a call threw, for the player to throw
   std::unique_ptr<ToneDevice> device;  // the device's thread only
 };
 
@@ -31,8 +33,14 @@ void serve(const std::shared_ptr<DeviceLine>& line) {
     if (!line->call) break;
     const DeviceCall call = std::exchange(line->call, nullptr);
     lock.unlock();
-    call(line->device);
+    std::exception_ptr failure;
+    try {
+      call(line->device);
+    } catch (...) {
+      failure = std::current_exception();  // thrown on the player's thread instead
+    }
     lock.lock();
+    line->failure = failure;
     line->answered = true;
     line->changed.notify_all();
   }
@@ -54,7 +62,10 @@ class DeviceThread {
 
   // Closes the device within the limit, or leaves it to its thread.
   ~DeviceThread() {
-    make([](std::unique_ptr<ToneDevice>& device) { device.reset(); });
+    try {
+      make([](std::unique_ptr<ToneDevice>& device) { device.reset(); });
+    } catch (...) {  // a device that failed to close is closed all the same
+    }
     {
       std::lock_guard lock(line_->mutex);
       line_->closing = true;
@@ -82,6 +93,7 @@ class DeviceThread {
                         slice == deadline;
       hung_ = late || (!line_->answered && giveUp_ && giveUp_());
     }
+    if (!hung_ && line_->failure) std::rethrow_exception(std::exchange(line_->failure, nullptr));
     return !hung_;
   }
 

@@ -122,7 +122,7 @@ void TonePlayer::waitForTones() {
   if (showFirst_) showFirst_();
   std::unique_lock lock(mutex_);
   const ToneClock::Time deadline = queuedToneEnd() + kWaitMargin + openAllowance_;
-  while (active_ && clock_->now() < deadline && !control_.terminationPending()) {
+  while (active_ && !failed_ && clock_->now() < deadline && !control_.terminationPending()) {
     changed_.wait_for(lock, kSignalCheckSlice);
   }
 }
@@ -136,6 +136,11 @@ ToneClock::Time TonePlayer::queuedToneEnd() const {
 
 void TonePlayer::queue(const ToneEntry& entry) {
   std::unique_lock lock(mutex_);
+  if (failed_) {
+    lock.unlock();
+    control_.checkTermination();  // the failure ends the run, unless it is ending already
+    return;
+  }
   while (waiting_.size() >= kWaitingPlaces) {
     // Tones held back by a stop would otherwise wait for a player that never runs.
     if (!active_) {
@@ -174,14 +179,30 @@ bool TonePlayer::startPlayer() {
 
 void TonePlayer::stopSounding() {
   std::unique_lock lock(mutex_);
-  if (!active_) return;
+  if (!active_ || failed_) return;
   stopRequested_ = true;
   clock_->wake();
-  changed_.wait(lock, [&] { return !stopRequested_; });
+  changed_.wait(lock, [&] { return !stopRequested_ || failed_; });
 }
 
-// The player thread: idle until a tone is queued, then plays until the queue runs dry.
+// The player thread. A failure may not escape it, which would end the process at once: it
+// ends the run instead, at the dialogue's next look, and this thread with it.
 void TonePlayer::run() {
+  try {
+    play();
+  } catch (...) {
+    control_.recordThreadFailure();
+    std::lock_guard lock(mutex_);
+    failed_ = true;
+    active_ = false;
+    stopRequested_ = false;
+    waiting_.clear();
+    changed_.notify_all();
+  }
+}
+
+// Idle until a tone is queued, then plays until the queue runs dry.
+void TonePlayer::play() {
   std::unique_lock lock(mutex_);
   while (!quit_) {
     if (!active_) {

@@ -79,7 +79,9 @@ class TonePlayer : public ToneQueue {
   // made for the player, each tone is `bellWithoutPlayer` instead, rung on the caller's
   // thread. `showFirst`, the display's, is called at the start of each call, which may wait
   // (for a place, for the last tone to end): what was written before a tone shows while it
-  // sounds, a run-time error's line included.
+  // sounds, a run-time error's line included. A failure on the player thread (the memory
+  // running out, a device's error) ends the run through `control` rather than the process,
+  // and the tones with it.
   TonePlayer(const RunControl& control, std::unique_ptr<ToneClock> clock, DeviceOpener openDevice,
              std::chrono::milliseconds openAllowance = {},
              std::function<void()> bellWithoutPlayer = {}, std::function<void()> showFirst = {});
@@ -105,6 +107,7 @@ class TonePlayer : public ToneQueue {
   bool startPlayer();  // false when no thread can be made
   void stopSounding();
   void run();
+  void play();
   void playWaiting(std::unique_lock<std::mutex>& lock);
   void soundTone(std::unique_lock<std::mutex>& lock, const ToneEntry& tone, ToneClock::Time start);
   bool interrupted() const { return stopRequested_ || quit_; }
@@ -113,7 +116,7 @@ class TonePlayer : public ToneQueue {
   template <class DeviceCall>
   void withDevice(std::unique_lock<std::mutex>& lock, DeviceCall&& call);
 
-  const RunControl& control_;  // the caller's thread only
+  const RunControl& control_;  // the caller's thread, but for a failure of the player's
   std::unique_ptr<ToneClock> clock_;
   DeviceOpener openDevice_;
   std::chrono::milliseconds openAllowance_;  // a device given up on is replaced within it
@@ -127,6 +130,7 @@ class TonePlayer : public ToneQueue {
   bool active_ = false;  // the player is playing (idle otherwise)
   bool stopRequested_ = false;
   bool quit_ = false;
+  bool failed_ = false;  // the player thread failed and has ended: nothing plays any more
   ToneClock::Time soundingEnd_{0};  // where the tone sounding last ends on the timeline
   std::thread thread_;              // started by the first tone queued
 };

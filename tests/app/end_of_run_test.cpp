@@ -111,6 +111,27 @@ TEST(EndOfRun, ABreakSignalEndsWithItsStatus) {
   }
 }
 
+// A tone thread that failed while the run ended well: its error is the run's, with its line;
+// an error that came first keeps its own.
+TEST(EndOfRun, AThreadFailureDuringTheEndFailsARunThatEndedWell) {
+  const struct {
+    RunEnding ending;
+    int status;
+    const char* line;
+  } cases[] = {
+      {RunEnding::normal(), 7, "toolrate: out of memory (error 7 at 403)"},
+      {RunEnding::error(RunError::DiskFull, 208), 61, "toolrate: disk full (error 61 at 208)"},
+  };
+  for (const auto& c : cases) {
+    DialogueRun run;
+    run.signals.recordThreadFailure(7);
+    run.screen.setTextMode();
+    const RunOutcome outcome = endRun(c.ending, run.services);
+    EXPECT_EQ(outcome.exitStatus, c.status);
+    EXPECT_EQ(outcome.errorLine, c.line);
+  }
+}
+
 // The report removed during the run is lost whatever ended it: 53, with its line, unless an
 // error came first.
 TEST(EndOfRun, ARemovedReportIsError53OverABreakASignalOrTheEndOfInput) {

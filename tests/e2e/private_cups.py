@@ -1,7 +1,8 @@
 """A print server of the test's own: cupsd in a temporary directory, listening only on a
-socket there, with raw queues whose jobs a small backend writes to files that the test
-reads. The machine's own printing is never touched; CUPS_SERVER from `env` points a program
-at this server alone.
+socket there, with queues whose jobs a small backend writes to files that the test reads:
+raw ones by default, or ones with a PostScript printer's driver (a PPD), whose jobs go
+through the machine's own filters first. The machine's own printing is never touched (its
+printcap included); CUPS_SERVER from `env` points a program at this server alone.
 
     with PrivateCups({"LPT2": {}, "OFFICE": {"default": True}}) as cups:
         subprocess.run([...], env=cups.env)
@@ -9,6 +10,7 @@ at this server alone.
 """
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -35,6 +37,20 @@ def cupsd_path():
         (p for p in ("/usr/sbin/cupsd", "/sbin/cupsd") if os.access(p, os.X_OK)), None)
 
 
+# A PostScript printer's driver: a queue with it takes text only through the filters that
+# make pages of it (cups-filters' texttopdf, then pdftops).
+DRIVER_PPD = Path("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")
+
+
+def why_no_driver():
+    """Why a queue with a driver cannot print here, or None when it can."""
+    if not DRIVER_PPD.exists():
+        return f"no printer driver {DRIVER_PPD} (Debian package printer-driver-cups-pdf)"
+    if not Path("/usr/lib/cups/filter/texttopdf").exists():
+        return "no text filter texttopdf (Debian package cups-filters)"
+    return why_unavailable()
+
+
 def why_unavailable():
     """Why a private server cannot run here, or None when it can."""
     if cupsd_path() is None:
@@ -45,8 +61,9 @@ def why_unavailable():
 
 
 class PrivateCups:
-    """`queues` maps a queue name to its options: "default" (the default destination) and
-    "accepting" (False makes the queue refuse jobs)."""
+    """`queues` maps a queue name to its options: "default" (the default destination),
+    "accepting" (False makes the queue refuse jobs) and "driver" (True gives it the PPD of a
+    PostScript PDF printer, DRIVER_PPD)."""
 
     def __init__(self, queues):
         self.queues = queues
@@ -148,9 +165,17 @@ class PrivateCups:
             time.sleep(0.05)
         raise AssertionError(f"the server saw no {operation} within {timeout} s")
 
-    def log(self):
+    def log(self, whole=False):
         path = self.root / "log/error_log"
-        return path.read_text(errors="replace")[-4000:] if path.exists() else "(no log)"
+        if not path.exists():
+            return "(no log)"
+        text = path.read_text(errors="replace")
+        return text if whole else text[-4000:]
+
+    def filters_of_job(self, job_id):
+        """The filters that the server started for job `job_id`, by name, in order."""
+        started = re.findall(rf"\[Job {job_id}\] Started filter \S*/(\S+)", self.log(whole=True))
+        return started
 
     # ---- set-up
 
@@ -158,7 +183,13 @@ class PrivateCups:
         root = self.root
         for sub in ("etc", "spool", "tmp", "cache", "state", "log", "out", "bin/backend"):
             (root / sub).mkdir(parents=True)
+        (root / "tmp").chmod(0o1777)  # the filters run as an unprivileged user
         (root / "bin/daemon").symlink_to("/usr/lib/cups/daemon")
+        (root / "bin/filter").symlink_to("/usr/lib/cups/filter")
+        (root / "etc/ppd").mkdir()
+        for name, options in self.queues.items():
+            if options.get("driver"):
+                shutil.copy(DRIVER_PPD, root / "etc/ppd" / f"{name}.ppd")
         backend = root / "bin/backend/capture"
         backend.write_text(BACKEND)
         backend.chmod(0o700)
@@ -166,7 +197,7 @@ class PrivateCups:
             f"ServerRoot {root}/etc\nServerBin {root}/bin\nRequestRoot {root}/spool\n"
             f"TempDir {root}/tmp\nCacheDir {root}/cache\nStateDir {root}/state\n"
             f"ErrorLog {root}/log/error_log\nAccessLog {root}/log/access_log\n"
-            f"PageLog {root}/log/page_log\n")
+            f"PageLog {root}/log/page_log\nPrintcap {root}/printcap\n")
         (root / "etc/cupsd.conf").write_text(
             f"Listen {self.socket}\nLogLevel info\nBrowsing No\nWebInterface No\n"
             "DefaultAuthType None\n"

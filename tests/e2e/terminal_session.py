@@ -35,8 +35,10 @@ from pathlib import Path
 
 ROWS = 25
 COLUMNS = 80
-WAIT_SECONDS = 10
-COMMAND_TIMEOUT = 10
+# Bounds on a wait for what the screen shows, for a machine under load: a passing test never
+# waits them out.
+WAIT_SECONDS = 30
+COMMAND_TIMEOUT = 30
 
 CONFIG = """\
 set -g default-terminal xterm-256color

@@ -55,6 +55,14 @@ def blocked_in_write(pid):
     return any(word in waits_in for word in ("pipe_write", "tty_write", "wait_woken", "poll"))
 
 
+def waits_in_poll(pid):
+    """Whether the dialogue's thread waits in the kernel for a descriptor to be ready."""
+    try:
+        return "poll" in Path(f"/proc/{pid}/task/{pid}/wchan").read_text()
+    except OSError:
+        return False
+
+
 def wait_until(condition, seconds=10):
     deadline = time.monotonic() + seconds
     while not condition():
@@ -324,7 +332,8 @@ class SilentPrintServiceTest(unittest.TestCase):
         program.stdin.write(replies("LPT2:", *SMALL_TABLE))
         program.stdin.flush()
         self.assertTrue(wait_until(lambda: self.accepted))
-        time.sleep(0.5)
+        # Connected, the run waits for an answer that never comes.
+        self.assertTrue(wait_until(lambda: waits_in_poll(program.pid)))
         status, seconds = end_with(program, signal.SIGTERM)
         program.stdin.close()
         program.stderr.close()

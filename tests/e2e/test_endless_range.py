@@ -11,7 +11,10 @@ from pathlib import Path
 import report_form
 
 BINARY = os.environ["TOOLRATE_BINARY"]
-RUN_TIMEOUT = 300  # seconds; the range to 530000 inches writes 600 MB in about half a minute
+# A range that never ended would run on for ever: it is caught by the processor time the run
+# has used, which no load on the machine stretches (the range to 530000 inches writes 600 MB
+# in about half a minute of it), not by the time on the clock.
+CPU_SECONDS = 300
 
 ERROR_LINE = b"Error 6  at pgm-ctr: 209"
 ROW_LENGTH = 36  # 34 characters and CR LF
@@ -21,6 +24,12 @@ ROW_LENGTH = 36  # 34 characters and CR LF
 # float's spacing becomes 1/32, 262144.015625 rounds to the even 262144, and the rows go on
 # by exact 1/32 steps up to 524288, where the next step rounds back to 524288 itself.
 ROWS_TO_THE_STALL = 64 + (262144 - 1) * 32 + (262144 * 32 + 1)
+
+
+def processor_seconds(pid):
+    """The processor time that process `pid` has used so far, user and system."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def replies(report_name, *table):
@@ -35,11 +44,19 @@ class EndlessRangeTest(unittest.TestCase):
         self.workdir = Path(self._dir.name)
 
     def run_program(self, keys):
-        try:
-            return subprocess.run([BINARY], input=keys, capture_output=True, cwd=self.workdir,
-                                  timeout=RUN_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.fail(f"the run did not end within {RUN_TIMEOUT} s")
+        with subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, cwd=self.workdir) as program:
+            given = keys
+            while True:
+                try:
+                    stdout, stderr = program.communicate(given, timeout=1)
+                    break
+                except subprocess.TimeoutExpired:
+                    given = None  # communicate goes on with what it has not sent yet
+                if processor_seconds(program.pid) > CPU_SECONDS:
+                    program.kill()
+                    self.fail(f"the run did not end within {CPU_SECONDS} s of processor time")
+        return subprocess.CompletedProcess(program.args, program.returncode, stdout, stderr)
 
     def assert_error_6(self, run):
         self.assertEqual(run.returncode, 6, run.stderr)

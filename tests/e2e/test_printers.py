@@ -1,19 +1,24 @@
 """The report printed through LPT1:-LPT3: by the built program, driven through a pipe, on a
 print server that the test starts privately: the bytes each job carries, the printer's
-80-character line, a run that ends early, and the failures, each at the first byte the report
-sends or at its close (no server, no destination, a queue that refuses, a server that dies
-mid-job or before the job is complete, a server that stops answering)."""
+80-character line, a run that ends early, a queue with a driver that makes pages of the text,
+the request id and the causes of a failure on standard error, and the failures, each at the
+first byte the report sends or at its close (no server, no destination, a queue that refuses,
+a server that dies mid-job or before the job is complete, a server that stops answering)."""
 
+import fcntl
 import os
+import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 from pathlib import Path
 
-from private_cups import PrivateCups, why_unavailable
+from private_cups import PrivateCups, why_no_driver, why_unavailable
 from test_report_file import FIRST_RANGE, HEADER, SECOND_RANGE
 
 BINARY = os.environ["TOOLRATE_BINARY"]
@@ -30,6 +35,49 @@ def replies(name, *rest, material="4140 STEEL DRILL"):
 def run_program(keys, env):
     return subprocess.run([BINARY], input=keys, env=env, capture_output=True,
                           timeout=RUN_TIMEOUT)
+
+
+def run_with_standard_error_on_a_terminal(keys, env):
+    """The exit status and what reached standard error, a terminal here (standard input and
+    output stay pipes): the lines meant for a person."""
+    leader, follower = os.openpty()
+    try:
+        result = subprocess.run([BINARY], input=keys, env=env, stdout=subprocess.DEVNULL,
+                                stderr=follower, timeout=RUN_TIMEOUT)
+        os.close(follower)
+        follower = None
+        written = b""
+        while True:
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:  # every writer has closed the terminal
+                break
+            if not chunk:
+                break
+            written += chunk
+        return result.returncode, written.replace(b"\r\n", b"\n")
+    finally:
+        os.close(leader)
+        if follower is not None:
+            os.close(follower)
+
+
+def wait_until_read(pipe):
+    """Waits until the program has read everything written to `pipe`, its standard input."""
+    deadline = time.monotonic() + RUN_TIMEOUT
+    while struct.unpack("i", fcntl.ioctl(pipe, termios.FIONREAD, b"\0" * 4))[0] > 0:
+        if time.monotonic() > deadline:
+            raise AssertionError("the program never read its replies")
+        time.sleep(0.01)
+
+
+def wait_until_waiting(pid):
+    """Waits until the program's main thread sleeps in the kernel (a poll, a read)."""
+    deadline = time.monotonic() + RUN_TIMEOUT
+    while Path(f"/proc/{pid}/task/{pid}/wchan").read_text() in ("0", ""):
+        if time.monotonic() > deadline:
+            raise AssertionError("the program never came to a wait")
+        time.sleep(0.01)
 
 
 class ServerTest(unittest.TestCase):
@@ -101,6 +149,68 @@ class NamedDestinationTest(ServerTest):
         self.assertIn(b" (error 24 at 115)\n", result.stderr)
 
 
+class DriverQueueTest(ServerTest):
+    """The default destination is a PostScript PDF printer with its driver: the report goes in
+    as text, so that the queue's filters make pages of it, and says which job it became."""
+    QUEUES = {"PDF": {"driver": True, "default": True}}
+
+    @classmethod
+    def setUpClass(cls):
+        reason = why_no_driver()
+        if reason:
+            raise unittest.SkipTest(reason)
+        super().setUpClass()
+
+    def test_report_goes_through_the_text_filter_and_names_its_job(self):
+        status, errors = run_with_standard_error_on_a_terminal(
+            replies("LPT1:", "0.125", "0.002", "0"), self.cups.env)
+        self.assertEqual(status, 0, errors)
+        found = re.fullmatch(rb"toolrate: LPT1: request id is PDF-(\d+)\n", errors)
+        self.assertIsNotNone(found, errors)
+        printed = self.cups.next_job("PDF")
+        self.assertTrue(printed.startswith(b"%!PS"), printed[:80])
+        filters = self.cups.filters_of_job(int(found.group(1)))
+        self.assertEqual(filters[:1], ["texttopdf"], self.cups.log())
+
+
+class CausesTest(ServerTest):
+    """A failure to print names its cause on standard error; the screen keeps its code. No
+    destination is the default one here."""
+    QUEUES = {"OFFICE": {}, "LPT3": {"accepting": False}}
+
+    def test_each_failure_names_its_cause(self):
+        compiler = shutil.which("cc") or shutil.which("gcc")
+        stand_in = tempfile.TemporaryDirectory(prefix="toolrate-nocups-")
+        self.addCleanup(stand_in.cleanup)
+        if compiler:  # a library of the right name without any of the print functions in it
+            source = Path(stand_in.name) / "empty.c"
+            source.write_text("int toolrate_stand_in;\n")
+            subprocess.run([compiler, "-shared", "-fPIC", "-o",
+                            str(Path(stand_in.name) / "libcups.so.2"), str(source)],
+                           check=True, timeout=RUN_TIMEOUT)
+        nowhere = "/nonexistent/toolrate-test/cups.sock"
+        cases = [
+            ("no printer of that name", "LPT2:", {}, 24, b"no printer named LPT2"),
+            ("nor a default", "LPT1:", {}, 24, b"no printer named LPT1 and no default printer"),
+            ("a queue that refuses", "LPT3:", {}, 57,
+             b"the job was refused: .*not accepting jobs.*"),
+            ("no print service", "LPT1:", {"CUPS_SERVER": nowhere}, 24,
+             b"no print service answers at " + nowhere.encode()),
+        ]
+        if compiler:
+            cases.append(("no print library", "LPT1:", {"LD_LIBRARY_PATH": stand_in.name}, 24,
+                          b"the print service's library cannot be loaded"))
+        for what, name, env, code, cause in cases:
+            with self.subTest(what):
+                result = run_program(replies(name, "0.125", "0.002", "0"),
+                                     {**self.cups.env, **env})
+                self.assertEqual(result.returncode, code, result.stderr)
+                subject = name.rstrip(":").encode()
+                self.assertRegex(result.stderr, b"^toolrate: " + subject + b": " + cause +
+                                 f" \\(error {code} at 115\\)\n$".encode())
+                self.assertIn(f"Error {code}  at pgm-ctr: 115".encode(), result.stdout)
+
+
 class OpenJobTest(unittest.TestCase):
     """A job while the program still waits for replies."""
 
@@ -160,10 +270,12 @@ class OpenJobTest(unittest.TestCase):
         self.cups.wait_for_document(HEADER + FIRST_RANGE)
         self.cups.freeze()
         program.stdin.write(b"0\n")
-        program.stdin.close()
-        time.sleep(1)  # the closing step now waits for the service's answer
+        program.stdin.flush()
+        # The last reply taken, the closing step waits for the service's answer.
+        wait_until_read(program.stdin)
+        wait_until_waiting(program.pid)
         program.send_signal(signal.SIGTERM)
-        self.assertEqual(program.wait(timeout=5), 128 + signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=RUN_TIMEOUT), 128 + signal.SIGTERM)
 
 
 class NoServerTest(unittest.TestCase):

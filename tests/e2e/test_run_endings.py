@@ -90,9 +90,10 @@ class RunEndingTest(unittest.TestCase):
         self.assertTrue(all(len(line) == 34 for line in lines[4:]), "an incomplete row")
         self.assertAlmostEqual(float(lines[-1][:14]), 500.0, delta=0.04)
         self.assert_modes_kept(term)
-        # Standard error is the terminal: it says where the report went.
+        # Standard error is the terminal: it says where the report went, and that the break
+        # came before the report was whole.
         report = os.path.realpath(term.workdir / "REPORT.TXT")
-        self.assertIn(f"toolrate: report written to {report}", term.rows())
+        self.assertIn(f"toolrate: report in {report} cut short by a break", "".join(term.rows()))
 
     def test_sigterm_in_mid_dialogue_closes_the_report_and_exits_143(self):
         term = self.start()

@@ -247,7 +247,7 @@ class KeysTest(TerminalTestCase):
         term = self.start(before="sleep 1")
         answer(term, ["0", "1", "STEEL"])
         term.wait_for(lambda rows: any(row.startswith(NAME_PROMPT) for row in rows),
-                      "the report's name question", seconds=15)
+                      "the report's name question")
         term.send_bytes(CTRL_BACKSLASH)
         self.assert_ended_cleanly(term, term.wait_for_exit())
 
@@ -256,7 +256,7 @@ class KeysTest(TerminalTestCase):
         term.type("12")
         term.wait_for_row(3, FIRST_PROMPT + " 12")
         term.send_bytes(CTRL_BACKSLASH)
-        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5))
+        self.assert_ended_cleanly(term, term.wait_for_exit())
 
 
 class SignalTest(TerminalTestCase):
@@ -278,31 +278,32 @@ class SignalTest(TerminalTestCase):
             with self.subTest(name):
                 term = self.at_first_question()
                 term.send_signal(signum)
-                self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), status)
+                self.assert_ended_cleanly(term, term.wait_for_exit(), status)
 
     def test_crash_puts_the_terminal_back_before_the_program_dies(self):
         for signum in (signal.SIGSEGV, signal.SIGABRT, signal.SIGSYS, signal.SIGTRAP):
             with self.subTest(signal.Signals(signum).name):
                 term = self.at_first_question()
                 term.send_signal(signum)
-                self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
+                self.assert_ended_cleanly(term, term.wait_for_exit(), 128 + signum)
 
     def test_an_end_during_a_report_on_the_screen_restores_the_terminal(self):
-        # A range to 100000 inches writes three million rows on the screen: still running
-        # when the signal comes.
+        # A range to 530000 inches writes its rows until the diameter stalls at 2^19 inches,
+        # 16 million rows on: still running when the signal comes, however fast the machine
+        # (three million rows could be over between two looks at the screen).
         table_row = re.compile(r"^ +\d+\.\d{3} +\d+ +\d+\.\d$")
         cases = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
                  ("SIGSEGV", signal.SIGSEGV)]
         for name, signum in cases:
             with self.subTest(name):
                 term = self.at_first_question()
-                answer(term, ["0", "1", "4140 STEEL DRILL", "SCRN:", "80", "100000", "0.002"])
+                answer(term, ["0", "1", "4140 STEEL DRILL", "SCRN:", "80", "530000", "0.002"])
                 first = term.wait_for(lambda rows: table_row.match(rows[23]), "table rows")
                 # Shown as it runs, a frame at a time, not only when the run next waits.
                 term.wait_for(lambda rows: table_row.match(rows[23]) and rows != first,
                               "the table to move on")
                 term.send_signal(signum)
-                self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signum)
+                self.assert_ended_cleanly(term, term.wait_for_exit(), 128 + signum)
 
     def test_a_long_report_to_a_file_shows_the_reply_ended_while_it_runs(self):
         term = self.at_first_question()
@@ -311,7 +312,7 @@ class SignalTest(TerminalTestCase):
                       (term.workdir / "R.TXT").stat().st_size > 1_000_000, "rows in the file")
         self.assertFalse(term.cursor()[2], "the cursor still shows at the reply")
         term.send_signal(signal.SIGTERM)
-        self.assert_ended_cleanly(term, term.wait_for_exit(seconds=5), 128 + signal.SIGTERM)
+        self.assert_ended_cleanly(term, term.wait_for_exit(), 128 + signal.SIGTERM)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -178,6 +179,21 @@ class CpackPackage(unittest.TestCase):
 
     def test_links_the_shared_cxx_runtime(self):
         self.assertLessEqual({"libstdc++.so.6", "libgcc_s.so.1"}, needed_libraries(self.binary))
+
+    def test_same_bytes_for_one_commit_whatever_source_date_epoch_holds(self):
+        first = self.package.read_bytes()
+        # In another folder too, whose name must not reach the program.
+        cases = [("unset", None, "build"), ("empty", "", "build"), ("1970", "1", "build"),
+                 ("now, elsewhere", str(int(time.time())), "elsewhere")]
+        for what, value, folder in cases:
+            with self.subTest(what):
+                env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+                if value is not None:
+                    env["SOURCE_DATE_EPOCH"] = value
+                built = run_tool(SOURCE_DIR / "scripts" / "package", self.workdir / folder,
+                                 env=env)
+                again = Path(built.stdout.strip().splitlines()[-1])
+                self.assertTrue(again.read_bytes() == first, f"{again} differs from {self.package}")
 
     def test_recommends_what_is_loaded_and_depends_on_what_is_linked(self):
         self.assertEqual(self.field("Recommends"), "libcups2 (>= 1.7.0), libasound2")

@@ -21,6 +21,7 @@ class RecordingJob : public PrintJob {
       : sends_(sends), finishes_(finishes) {}
   void send(std::string_view bytes) override { sends_.emplace_back(bytes); }
   void finish(bool quietly) override { finishes_.push_back(quietly); }
+  std::string requestId() const override { return "LPT1-7"; }
 
  private:
   std::vector<std::string>& sends_;

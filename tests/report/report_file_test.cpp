@@ -151,11 +151,70 @@ TEST_F(ReportFileTest, RemovedReportAtTheEndOfARunIsClosedQuietlyButSaysSo) {
   report.openReport("report.txt");
   files.links = 0;
   std::optional<RunEnding> lost;
-  EXPECT_EQ(runErrorOf([&] { lost = report.closeQuietly(); }), std::nullopt);
+  EXPECT_EQ(runErrorOf([&] { lost = report.closeQuietly(RunEnding::breakKey()); }), std::nullopt);
   ASSERT_TRUE(lost);
   EXPECT_EQ(lost->code, 53);
   EXPECT_EQ(lost->systemText, "no such file") << "the system's words for a file not found";
   EXPECT_EQ(files.closes, 1);
+}
+
+// A print job that takes everything, named as the service would name it.
+class AcceptingJob : public PrintJob {
+ public:
+  void send(std::string_view) override {}
+  void finish(bool) override {}
+  std::string requestId() const override { return "OFFICE-3"; }
+};
+
+// The line after the run: "written" only for a report closed whole.
+TEST_F(ReportFileTest, ClosingLineSaysWhatBecameOfTheReport) {
+  const struct {
+    const char* name;
+    const char* typed;
+    std::optional<RunEnding> cutBy;  // none: the closing screen closes it
+    FileFault closeFault;
+    const char* line;
+  } cases[] = {
+      {"whole file", "r.txt", {}, FileFault::None, "report written to /w/R.TXT"},
+      {"error", "r.txt", RunEnding::error(RunError::DiskFull), FileFault::None,
+       "report in /w/R.TXT cut short by error 61"},
+      {"break", "r.txt", RunEnding::breakKey(), FileFault::None, "report in /w/R.TXT cut short by a break"},
+      {"signal", "r.txt", RunEnding::terminated(SIGTERM), FileFault::None,
+       "report in /w/R.TXT cut short by signal 15"},
+      {"input ended", "r.txt", RunEnding::endOfInput(), FileFault::None,
+       "report in /w/R.TXT cut short by the end of input"},
+      {"failed close", "r.txt", {}, FileFault::DeviceError, "report in /w/R.TXT cut short by error 57"},
+      {"whole print job", "lpt1:", {}, FileFault::None, "LPT1: request id is OFFICE-3"},
+      {"print job cut short", "LPT2:X", RunEnding::breakKey(), FileFault::None,
+       "LPT2: request id is OFFICE-3 (cut short by a break)"},
+      {"screen", "SCRN:", {}, FileFault::None, ""},
+      {"nowhere", "NULL:", {}, FileFault::None, ""},
+  };
+  ReportDevices devices = withScreenTarget(systemReportDevicesWith(files), screen);
+  devices.startPrintJob = [](int, const RunControl&) { return std::make_unique<AcceptingJob>(); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportFile channel(control, devices);
+    channel.openReport(c.typed);
+    channel.writeText("row");
+    files.closeFault = c.closeFault;
+    if (c.cutBy) {
+      channel.closeQuietly(*c.cutBy);
+    } else {
+      runErrorOf([&] { channel.closeReport(); });
+    }
+    files.closeFault = FileFault::None;
+    EXPECT_EQ(channel.closingLine("/w/R.TXT"), c.line);
+  }
+}
+
+TEST_F(ReportFileTest, ClosingLineIsEmptyForAReportNeverOpenedOrStillOpen) {
+  files.openFault = FileFault::NotFound;
+  runErrorOf([&] { report.openReport("missing/r.txt"); });
+  EXPECT_EQ(report.closingLine("/w/R.TXT"), "");
+  files.openFault = FileFault::None;
+  report.openReport("r.txt");
+  EXPECT_EQ(report.closingLine("/w/R.TXT"), "");
 }
 
 // A name that already names a device, FIFO or socket is the system's own, used as typed;
@@ -175,7 +234,7 @@ TEST_F(ReportFileTest, ADeviceNameIsUsedAsTyped) {
     report.openReport(c.typed);
     EXPECT_EQ(files.opened.back(), c.opened);
     EXPECT_EQ(report.diskPath(), c.opened);
-    report.closeQuietly();
+    report.closeQuietly(RunEnding::breakKey());
   }
 }
 
@@ -235,21 +294,21 @@ TEST_F(ReportFileTest, FailedCloseEndsTheRunButTheChannelIsClosed) {
   files.closeFault = FileFault::DeviceError;
   EXPECT_EQ(runErrorOf([&] { report.closeReport(); }), 57);
   EXPECT_FALSE(report.isOpen());
-  report.closeQuietly();  // the end of that run: nothing is closed twice
+  report.closeQuietly(RunEnding::breakKey());  // the end of that run: nothing is closed twice
   EXPECT_EQ(files.closes, 1);
 }
 
 TEST_F(ReportFileTest, CloseAtTheEndOfARunIgnoresAFailure) {
   report.openReport("closing");
   files.closeFault = FileFault::DeviceError;
-  EXPECT_EQ(runErrorOf([&] { report.closeQuietly(); }), std::nullopt);
+  EXPECT_EQ(runErrorOf([&] { report.closeQuietly(RunEnding::breakKey()); }), std::nullopt);
   EXPECT_FALSE(report.isOpen());
   EXPECT_EQ(files.closes, 1);
 }
 
 TEST_F(ReportFileTest, ClosingAClosedChannelDoesNothing) {
   report.closeReport();
-  report.closeQuietly();
+  report.closeQuietly(RunEnding::breakKey());
   EXPECT_EQ(files.closes, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "tones/tone_player.h"
 
 #include "posix/bell_tone_device.h"
+#include "tones/timed_tone_device.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +10,10 @@
 #include <chrono>
 #include <future>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/run_ending.h"
@@ -253,6 +257,65 @@ TEST(TonePlayer, ACallWaitingForAPlaceEndsOnATerminatingSignal) {
   f.signals.recordTermination(SIGTERM);
   // The clock stands still, so no place comes free: only the signal ends the wait.
   EXPECT_EQ(testing::terminatingSignalOf([&] { f.player.playTone(440, 1); }), SIGTERM);
+}
+
+// A device whose first tone throws what `fail` throws.
+class FailingDevice : public ToneDevice {
+ public:
+  explicit FailingDevice(std::function<void()> fail) : fail_(std::move(fail)) {}
+  void beginTone(std::uint16_t, std::uint32_t) override { fail_(); }
+  void extendTone(std::uint32_t) override {}
+  void finish() override {}
+  void silence() override {}
+
+ private:
+  std::function<void()> fail_;
+};
+
+std::optional<std::uint16_t> runErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RunEnding& ending) {
+    if (ending.kind == RunEnding::Kind::Error) return ending.code;
+  }
+  return std::nullopt;
+}
+
+// A failure on the player's thread, or on the device's own thread beneath it, ends the run
+// with its error at the dialogue's next look instead of ending the process; the tones end
+// with it, so that nothing waits for them.
+TEST(TonePlayer, AFailureOnAToneThreadEndsTheRunWithItsError) {
+  const std::function<void()> outOfMemory = [] { throw std::bad_alloc(); };
+  const std::function<void()> libraryError = [] { throw std::runtime_error("sound card"); };
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    bool onTheDevicesThread;
+    std::uint16_t code;
+  } cases[] = {
+      {"out of memory", outOfMemory, false, 7},
+      {"a library's error", libraryError, false, 51},
+      {"out of memory on the device's thread", outOfMemory, true, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignalArrivals signals;
+    RunControl control{signals};
+    TonePlayer::DeviceOpener failing = [&] { return std::make_unique<FailingDevice>(c.fail); };
+    TonePlayer::DeviceOpener opener = failing;
+    if (c.onTheDevicesThread) {
+      opener = [&] { return openWithTimeLimit(failing, failing, 5s); };
+    }
+    TonePlayer player{control, std::make_unique<ManualClock>(), opener};
+    player.playBeep();
+    for (int look = 0; look < 500 && signals.threadFailure() == 0; ++look) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(runErrorOf([&] { control.checkTermination(); }), c.code);
+    EXPECT_EQ(runErrorOf([&] { player.playBeep(); }), c.code);
+    std::future<void> waiting;
+    EXPECT_TRUE(returnsPromptly(waiting, [&] { player.waitForTones(); }));
+  }
 }
 
 TEST(TonePlayer, WaitForTonesReturnsOnlyAfterTheLastTonesFullLength) {
