@@ -3,6 +3,7 @@
 // and turns the way the run ended into the exit status.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "winapi/wake_event.h"
 #include "winapi/windows_devices.h"
 #include "winapi/windows_tones.h"
+#include "windows/file_names.h"
 
 namespace {
 
@@ -40,6 +42,36 @@ int endWithAnswer(const toolrate::CommandLineAnswer& answer) {
 std::unique_ptr<toolrate::Face> openFace(const toolrate::WakeEvent& waker) {
   if (std::unique_ptr<toolrate::Face> console = toolrate::openConsoleFace(waker)) return console;
   return toolrate::openPlainFace(waker);
+}
+
+// A report's file as a person finds it again: its full path.
+std::string fullPath(const std::string& path) {
+  const std::u16string name = toolrate::utf16Of(path);
+  const std::wstring wide(name.begin(), name.end());
+  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return path;
+  return toolrate::utf8Of(std::u16string(full.begin(), full.begin() + length));
+}
+
+// A line for standard error: in UTF-16 to a console, which shows UTF-8 only in that code
+// page, else as UTF-8 bytes.
+void tellStandardError(const std::string& line) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(error, &mode)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return;
+  }
+  const std::u16string text = toolrate::utf16Of(line + "\n");
+  DWORD written = 0;
+  WriteConsoleW(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+bool standardErrorIsAConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 std::chrono::nanoseconds steadyNow() {
@@ -65,8 +97,12 @@ int main(int argc, char** argv) {
   const std::unique_ptr<ToneQueue> tones =
       openWindowsTones([&face = *face] { face.bringUpToDate(); }, control);
   const RunResult result =
-      runWhole({*face, *face, *tones, windowsReportDevices(), steadyNow, control});
-  for (const std::string& line : result.closingLines) std::fprintf(stderr, "%s\n", line.c_str());
-  if (!result.transcriptLine.empty()) std::fprintf(stderr, "%s\n", result.transcriptLine.c_str());
+      runWhole({*face, *face, *tones, windowsReportDevices(), steadyNow, control, fullPath});
+  for (const std::string& line : result.closingLines) tellStandardError(line);
+  // Where the report went, for a person at the console; a script gets silence on success.
+  if (!result.reportLine.empty() && standardErrorIsAConsole()) {
+    tellStandardError("toolrate: " + result.reportLine);
+  }
+  if (!result.transcriptLine.empty()) tellStandardError(result.transcriptLine);
   return result.exitStatus;
 }

@@ -4,9 +4,11 @@
 #include <winspool.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/run_ending.h"
+#include "windows/file_names.h"
 #include "windows/port_settings.h"
 
 namespace toolrate {
@@ -43,7 +45,7 @@ std::wstring printerFor(int printer) {
 
 class SpoolerJob : public PrintJob {
  public:
-  explicit SpoolerJob(HANDLE printer) : printer_(printer) {}
+  SpoolerJob(HANDLE printer, std::string id) : printer_(printer), id_(std::move(id)) {}
   ~SpoolerJob() override { end(); }
 
   void send(std::string_view bytes) override {
@@ -57,6 +59,7 @@ class SpoolerJob : public PrintJob {
   void finish(bool quietly) override {
     if (!end() && !quietly) raiseRunError(RunError::DeviceFault);
   }
+  std::string requestId() const override { return id_; }
 
  private:
   bool end() {
@@ -68,12 +71,14 @@ class SpoolerJob : public PrintJob {
   }
 
   HANDLE printer_;
+  std::string id_;  // the printer's name and the spooler's number of the job
 };
 
-bool startDocument(HANDLE printer, const wchar_t* datatype) {
+// The spooler's number of the job, 0 when it refused it.
+DWORD startDocument(HANDLE printer, const wchar_t* datatype) {
   wchar_t name[] = L"toolrate report";
   DOC_INFO_1W document{name, nullptr, const_cast<wchar_t*>(datatype)};
-  return StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document)) != 0;
+  return StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document));
 }
 
 }  // namespace
@@ -84,14 +89,15 @@ std::unique_ptr<PrintJob> startSpoolerJob(int printer, const RunControl&) {
   if (name.empty() || !OpenPrinterW(name.data(), &handle, nullptr)) {
     raiseRunError(RunError::DeviceTimeout);
   }
-  bool started = startDocument(handle, L"RAW");
-  if (!started && GetLastError() == kInvalidDatatype) started = startDocument(handle, L"TEXT");
-  if (!started || !StartPagePrinter(handle)) {
-    if (started) EndDocPrinter(handle);
+  DWORD started = startDocument(handle, L"RAW");
+  if (started == 0 && GetLastError() == kInvalidDatatype) started = startDocument(handle, L"TEXT");
+  if (started == 0 || !StartPagePrinter(handle)) {
+    if (started != 0) EndDocPrinter(handle);
     ClosePrinter(handle);
     raiseRunError(RunError::DeviceFault);
   }
-  return std::make_unique<SpoolerJob>(handle);
+  const std::u16string printerName(name.begin(), name.end());
+  return std::make_unique<SpoolerJob>(handle, utf8Of(printerName) + "-" + std::to_string(started));
 }
 
 }  // namespace toolrate
