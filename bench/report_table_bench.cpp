@@ -69,16 +69,24 @@ void writeTable(ReportFile& report, long rows) {
 // Keeps every write request's bytes, to replay them with bare write(2) calls.
 class CapturingFileSystem : public FileSystem {
  public:
-  int openFile(const std::string&) override { return 3; }
-  int lockFile(int) override { return 0; }
-  int truncateFile(int) override { return 0; }
-  long writeFile(int, std::string_view bytes) override {
+  bool isSpecialFile(const std::string&) override { return false; }
+  FileStatus openFile(const std::string&, FileHandle& file) override {
+    file = FileHandle{3};
+    return {};
+  }
+  FileStatus lockFile(FileHandle) override { return {}; }
+  FileStatus truncateFile(FileHandle) override { return {}; }
+  FileStatus writeFile(FileHandle, std::string_view bytes, std::size_t& taken) override {
     bytes_.append(bytes);
     sizes_.push_back(static_cast<unsigned>(bytes.size()));
-    return static_cast<long>(bytes.size());
+    taken = bytes.size();
+    return {};
   }
-  long linkCount(int) override { return 1; }
-  int closeFile(int) override { return 0; }
+  FileStatus linkCount(FileHandle, long& links) override {
+    links = 1;
+    return {};
+  }
+  FileStatus closeFile(FileHandle) override { return {}; }
 
   const std::string& bytes() const { return bytes_; }
   const std::vector<unsigned>& sizes() const { return sizes_; }

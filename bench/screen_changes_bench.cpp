@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@
 #include "dialogue/random_sequence.h"
 #include "dialogue/screen_target.h"
 #include "editor/line_input.h"
+#include "frontend/display.h"
+#include "frontend/run_keys.h"
+#include "keys/keyboard.h"
 #include "report/report_file.h"
 #include "screen/text_screen.h"
 
@@ -31,8 +36,9 @@ using Cells = std::array<ScreenCell, TextScreen::kRows * TextScreen::kColumns>;
 
 // The alternate screen starts blank in the default colours; each present() is compared with
 // the state shown before it.
-class ChangeCounter : public ScreenHooks {
+class ChangeCounter : public Display {
  public:
+  bool putBack() override { return true; }
   void present(const TextScreen& screen) override {
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -55,16 +61,19 @@ class ChangeCounter : public ScreenHooks {
   Cells shown_{};
 };
 
-class Replies : public KeySource {
+// The replies, all typed ahead; their end is the end of input.
+class Replies : public Keyboard {
  public:
-  Replies(RunControl& control, std::string_view keys)
-      : KeySource(control), keys_(keys.begin(), keys.end()) {}
-  std::optional<std::uint8_t> waitKey() override {
-    if (keys_.empty()) throw RunEnding::endOfInput();
+  explicit Replies(std::string_view keys) : keys_(keys.begin(), keys.end()) {}
+  std::optional<std::uint8_t> takeKey() override {
+    if (keys_.empty()) return std::nullopt;
     const auto key = static_cast<std::uint8_t>(keys_.front());
     keys_.pop_front();
     return key;
   }
+  bool inputEnded() const override { return keys_.empty(); }
+  void awaitInput() override {}
+  void awaitRest(std::chrono::milliseconds) override {}
   void discardPending() override { keys_.clear(); }
 
  private:
@@ -90,9 +99,10 @@ void TypicalRunScreenChanges(benchmark::State& state) {
     SignalArrivals signals;
     RunControl control{signals};
     ChangeCounter counter;
-    Replies keys(control, kTypicalRun);
-    TextScreen screen(counter);
-    LineInput input(screen, keys);
+    Replies keys(kTypicalRun);
+    RunKeys runKeys(keys, counter, control);
+    TextScreen screen(counter, {{}, [&runKeys] { runKeys.testBreak(); }});
+    LineInput input(screen, runKeys);
     ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
     SilentTones tones;
     RandomSequence random;

@@ -25,6 +25,14 @@ std::atomic<void (*)()> beforeStopHook{nullptr};
 std::atomic<void (*)()> afterContinueHook{nullptr};
 // Set while the dialogue's thread is in the terminal's output (see setDrawing).
 std::atomic<std::uint32_t> drawing{0};
+// The thread that runs the dialogue, whose waits an arrival on another thread must cut short;
+// known once the handlers are installed.
+pthread_t dialogueThread;
+std::atomic<std::uint32_t> dialogueThreadKnown{0};
+
+// What an arrival recorded on another thread sends the dialogue's thread: a signal that is
+// ignored by default, held with the run's signals, and cuts the wait (or a write) short.
+constexpr int kWakeSignal = SIGURG;
 
 // A handler may touch an atomic only if no lock stands behind it on any processor, and only
 // one of a whole word or more: a byte's operations some processors (riscv64) make of the
@@ -84,6 +92,8 @@ void onPipe(int signal, siginfo_t* info, void*) {
   if (fromOutside) onTermination(signal);
 }
 
+void onWake(int) {}  // the wake-up is the cut-short wait itself
+
 void onResize(int) {
   arrivals.recordResize();
 }
@@ -141,9 +151,18 @@ void useCrashStack() {
 
 // The waker of the process's arrivals: a flag that the next wait looks at with the signals
 // held, so that nothing has to be written from a handler.
+// A signal can land on any thread that does not hold it, such as a helper thread in the
+// instant before it holds the run's signals, and a helper thread records its own failure:
+// the dialogue's thread, perhaps in its wait by then, is woken by a signal of its own.
 class WaitWaker : public Waker {
  public:
-  void wake() noexcept override { wokenSinceWait.store(true); }
+  void wake() noexcept override {
+    wokenSinceWait.store(true);
+    if (dialogueThreadKnown.load() == 0 || pthread_equal(pthread_self(), dialogueThread)) return;
+    const int saved = errno;
+    pthread_kill(dialogueThread, kWakeSignal);
+    errno = saved;
+  }
 };
 WaitWaker waitWaker;
 
@@ -155,14 +174,17 @@ sigset_t runSignals() {
   for (int signal : kBreakSignals) sigaddset(&set, signal);
   for (int signal : kTerminatingSignals) sigaddset(&set, signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-  for (int signal : {SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
+  for (int signal : {SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT, kWakeSignal}) sigaddset(&set, signal);
   return set;
 }
 
 }  // namespace
 
 void installSignalHandlers() {
+  dialogueThread = pthread_self();
+  dialogueThreadKnown.store(1);
   arrivals.wakeThrough(&waitWaker);
+  handle(kWakeSignal, onWake, 0);
   for (int signal : kBreakSignals) handle(signal, onBreak, 0);
   for (int signal : kTerminatingSignals) handle(signal, onTermination, 0);
   // Real-time signals end the process by default too; those below SIGRTMIN are the C

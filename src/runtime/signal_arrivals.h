@@ -34,9 +34,11 @@ class SignalArrivals {
   void recordContinue() noexcept { record(kContinue); }
   // A thread beside the dialogue's failed with the run-time error `code` (every code fits
   // in eight bits); only the first one is kept. Safe on any thread, also out of memory. It
-  // wakes no wait: the dialogue finds it at its next look, as every wait looks within a
-  // pause's length or at the next key.
-  void recordThreadFailure(std::uint8_t code) noexcept { keepFirstSignal(code, kFailureShift); }
+  // wakes the waits, so that the run ends at once rather than at the next key.
+  void recordThreadFailure(std::uint8_t code) noexcept {
+    keepFirstSignal(code, kFailureShift);
+    wake();
+  }
 
   // The reading half, for the run's thread.
   bool breakPending() const noexcept { return (word_.load() & kBreak) != 0; }

@@ -12,7 +12,8 @@ class Waker {
   virtual ~Waker() = default;
   // Cuts the wait in progress short, or the next one when none is in progress, so that a
   // wake between the run's look at its control and its wait is never lost. Safe in a signal
-  // handler; a platform whose arrivals come from another thread makes it safe there too.
+  // handler and on any thread: a signal may land on a helper thread, and a helper thread
+  // records its own failure through it.
   virtual void wake() noexcept = 0;
 };
 

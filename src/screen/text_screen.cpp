@@ -19,6 +19,25 @@ constexpr std::uint8_t kCursorLeft = 29;
 constexpr std::uint8_t kCursorUp = 30;
 constexpr std::uint8_t kCursorDown = 31;
 
+// The bytes that putByte acts on rather than writes.
+constexpr bool isControlCode(std::uint8_t byte) {
+  switch (byte) {
+    case kBell:
+    case kTab:
+    case kLineFeed:
+    case kHome:
+    case kFormFeed:
+    case kCarriageReturn:
+    case kCursorRight:
+    case kCursorLeft:
+    case kCursorUp:
+    case kCursorDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 
@@ -70,7 +89,14 @@ void TextScreen::endLine() {
 }
 
 void TextScreen::putChars(std::string_view bytes) {
-  for (unsigned char byte : bytes) putByte(byte);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t plain = putPlainRun(bytes.substr(i));
+    if (plain == 0) {
+      putByte(static_cast<std::uint8_t>(bytes[i++]));
+    } else {
+      i += plain;
+    }
+  }
   hooks_.present(*this);
 }
 
@@ -86,19 +112,20 @@ void TextScreen::restoreScreen() {
 
 const ScreenCell& TextScreen::cell(int row, int column) const {
   assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  return cells_[row - 1][column - 1];
+  return rowCells(row)[column - 1];
 }
 
 std::string TextScreen::rowText(int row) const {
   assert(row >= 1 && row <= kRows);
   std::string text;
-  for (const ScreenCell& c : cells_[row - 1]) text.push_back(static_cast<char>(c.ch));
+  for (const ScreenCell& c : rowCells(row)) text.push_back(static_cast<char>(c.ch));
   return text;
 }
 
 void TextScreen::clearCells() {
   hooks_.rowLeft(*this, row_);
   for (auto& row : cells_) row.fill(ScreenCell{' ', attribute_});
+  windowTop_ = 0;
   row_ = 1;
   column_ = 1;
   pendingWrap_ = false;
@@ -153,7 +180,7 @@ void TextScreen::putByte(std::uint8_t byte) {
 }
 
 void TextScreen::putCharacter(std::uint8_t byte) {
-  cells_[row_ - 1][column_ - 1] = ScreenCell{byte, attribute_};
+  rowCells(row_)[column_ - 1] = ScreenCell{byte, attribute_};
   if (column_ < kColumns) {
     ++column_;
   } else if (row_ == kWindowRows) {
@@ -186,9 +213,35 @@ void TextScreen::lineFeed() {
   row_ = kWindowRows;
 }
 
+// The window's rows are a ring: its top row, blanked, becomes its bottom row.
 void TextScreen::scrollWindow() {
-  for (int row = 1; row < kWindowRows; ++row) cells_[row - 1] = cells_[row];
-  cells_[kWindowRows - 1].fill(ScreenCell{' ', attribute_});
+  cells_[windowTop_].fill(ScreenCell{' ', attribute_});
+  windowTop_ = (windowTop_ + 1) % kWindowRows;
+}
+
+std::array<ScreenCell, TextScreen::kColumns>& TextScreen::rowCells(int row) {
+  return cells_[row > kWindowRows ? row - 1 : (windowTop_ + row - 1) % kWindowRows];
+}
+
+const std::array<ScreenCell, TextScreen::kColumns>& TextScreen::rowCells(int row) const {
+  return const_cast<TextScreen&>(*this).rowCells(row);
+}
+
+// Plain characters are the bytes that putByte only writes: no control code among them.
+std::size_t TextScreen::putPlainRun(std::string_view bytes) {
+  if (pendingWrap_) return 0;
+  // The last column is left to putCharacter, which wraps after it.
+  const auto room = static_cast<std::size_t>(kColumns - column_);
+  ScreenCell* const cells = rowCells(row_).data() + (column_ - 1);
+  const std::uint8_t attribute = attribute_;
+  std::size_t count = 0;
+  for (; count < bytes.size() && count < room; ++count) {
+    const auto byte = static_cast<std::uint8_t>(bytes[count]);
+    if (isControlCode(byte)) break;
+    cells[count] = ScreenCell{byte, attribute};
+  }
+  column_ += static_cast<int>(count);
+  return count;
 }
 
 }  // namespace toolrate

@@ -87,6 +87,12 @@ class TextScreen {
   void lineFeed();  // to column 1 of the next row, scrolling on the window's last row
   void wrap();      // the line feed after a character in the last column
   void scrollWindow();
+  // The plain characters at the start of `bytes` that stay on the cursor's row, written in
+  // one pass; how many.
+  std::size_t putPlainRun(std::string_view bytes);
+  // A row's cells, from 1; the window's rows 1-24 start at windowTop_.
+  std::array<ScreenCell, kColumns>& rowCells(int row);
+  const std::array<ScreenCell, kColumns>& rowCells(int row) const;
 
   ScreenHooks& hooks_;
   ScreenCalls calls_;
@@ -97,6 +103,7 @@ class TextScreen {
   bool pendingWrap_ = false;
   bool wrapping_ = false;
   bool cursorVisible_ = false;
+  int windowTop_ = 0;  // where window row 1 is in cells_
 };
 
 // A screen line as the program writes every one: the text, then the line end.

@@ -3,6 +3,7 @@
 namespace toolrate {
 
 bool UpdatePacing::changed(Clock::time_point now) {
+  changedSinceWork_ = true;
   if (!firstUnseen_) firstUnseen_ = now;
   return due(now);
 }

@@ -46,7 +46,12 @@ std::string capability(const char* name) {
 
 TerminalEntry entryHere(const std::string& description, int outputFd) {
   int status = 0;
-  if (setupterm(description.c_str(), outputFd, &status) != OK) return TerminalEntry::Missing;
+  // The entry is read again when curses opens the terminal; this look needs none of its
+  // extended capabilities, whose reading is a third of its cost.
+  use_extended_names(FALSE);
+  const bool found = setupterm(description.c_str(), outputFd, &status) == OK;
+  use_extended_names(TRUE);
+  if (!found) return TerminalEntry::Missing;
   const bool usable = !capability("cup").empty() && tigetflag("hc") <= 0;
   del_curterm(cur_term);
   return usable ? TerminalEntry::Usable : TerminalEntry::CannotAddressCursor;

@@ -6,6 +6,7 @@
 // that does not wait once a frame.
 #include "terminal/terminal_face.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +24,16 @@ namespace {
 
 constexpr int kInputFd = STDIN_FILENO;
 constexpr int kOutputFd = STDOUT_FILENO;
+
+// The pacing's clock. A frame is a sixtieth of a second, so the coarse monotonic clock (a
+// tick of a few milliseconds) serves, at a third of the cost of a read of the fine one,
+// which a report on the screen makes at every row.
+UpdatePacing::Clock::time_point pacingNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return UpdatePacing::Clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                         std::chrono::nanoseconds(now.tv_nsec));
+}
 
 // The convention: NO_COLOR set and not empty asks for the terminal's own colours.
 bool colorsWanted() {
@@ -64,12 +75,12 @@ class TerminalFace final : public Face {
   // the screen twenty times what its bytes do.
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    if (pacing_.changed(UpdatePacing::Clock::now())) bringUpToDate();
+    if (pacing_.changed(pacingNow)) bringUpToDate();
     control_.checkTermination();
   }
 
   void working(const TextScreen&) override {
-    if (pacing_.due(UpdatePacing::Clock::now())) bringUpToDate();
+    if (pacing_.due(pacingNow)) bringUpToDate();
   }
 
   void bringUpToDate() override {

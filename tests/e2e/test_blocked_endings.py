@@ -229,8 +229,9 @@ class BlockedEndingTest(unittest.TestCase):
                 self.assertIn(b"(error 61 at 208)", run.stderr)
                 self.assertEqual((self.workdir / "BIG.TXT").read_bytes(), whole[:limit])
 
-    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv") and shutil.which("prlimit"),
-                         "needs root, setpriv and prlimit")
+    @unittest.skipUnless(os.geteuid() == 0, "taking another user's identity needs root")
+    @unittest.skipUnless(shutil.which("setpriv") and shutil.which("prlimit"),
+                         "setpriv or prlimit (util-linux) is not installed")
     @unittest.skipIf(SANITIZED, "the sanitizers need threads and address space of their own")
     def test_no_thread_to_spare_is_no_abort(self):
         os.chmod(self.workdir, 0o777)

@@ -119,8 +119,10 @@ class FileSystemFullTest(FaultTestCase):
     SIZE = 256 * 1024  # far less than the large table
 
     def mount_small_file_system(self):
-        if os.geteuid() != 0 or shutil.which("mount") is None:
+        if os.geteuid() != 0:
             self.skipTest("mounting a small file system needs root")
+        if shutil.which("mount") is None:
+            self.skipTest("mount is not installed (Debian package mount)")
         mount_point = self.workdir / "small"
         mount_point.mkdir()
         done = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={self.SIZE},mode=0777",

@@ -297,7 +297,7 @@ class NoServerTest(unittest.TestCase):
         # A library of the right name without any of the print functions in it.
         compiler = shutil.which("cc") or shutil.which("gcc")
         if compiler is None:
-            self.skipTest("no C compiler to build a stand-in library with")
+            self.skipTest("a C compiler (cc) is not installed: no stand-in library to build")
         with tempfile.TemporaryDirectory(prefix="toolrate-nocups-") as folder:
             source = Path(folder) / "empty.c"
             source.write_text("int toolrate_stand_in;\n")

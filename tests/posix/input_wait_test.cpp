@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +202,50 @@ TEST(InputWait, ASignalBetweenTheLookAndTheWaitIsNotMissed) {
           if (waitForInput(idle[0], 5000) != InputWait::Woken) std::_Exit(1);
           if (waitForInput(idle[0], 10) != InputWait::TimedOut) std::_Exit(2);
           std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "signal " << sent;
+  }
+}
+
+// The system call that thread `tid` of this process is blocked in, -1 when it runs.
+long blockedIn(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return file >> number ? number : -1;
+}
+
+// An arrival recorded on another thread while the dialogue's thread is already in its wait:
+// a signal that lands on a helper thread (as one may before the helper holds the run's
+// signals), or a helper thread's failure. The wait ends; before, it slept on.
+TEST(InputWait, AnArrivalOnAnotherThreadEndsAWaitInProgress) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int sent : {SIGTERM, SIGINT, SIGWINCH, 0}) {
+    EXPECT_EXIT(
+        {
+          RunControl control(processSignalArrivals());
+          installSignalHandlers();
+          int idle[2];
+          if (pipe(idle) != 0) std::_Exit(10);
+          const pid_t dialogue = gettid();
+          std::atomic<bool> returned{false};
+          std::thread helper([&] {
+            while (blockedIn(dialogue) != SYS_ppoll) std::this_thread::yield();
+            if (sent != 0) {
+              pthread_kill(pthread_self(), sent);
+            } else {
+              processSignalArrivals().recordThreadFailure(7);
+            }
+            // Only a failing run waits this out.
+            for (int tries = 0; tries < 1000 && !returned; ++tries) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!returned) std::_Exit(3);
+          });
+          const InputWait result = waitForInput(idle[0], -1);
+          returned = true;
+          helper.join();
+          std::_Exit(result == InputWait::Woken ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << "signal " << sent;

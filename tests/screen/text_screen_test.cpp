@@ -101,6 +101,22 @@ TEST_F(TextScreenTest, PendingWrapScrollsBeforeAnyByte) {
   EXPECT_EQ(screen.cursorRow(), 23);
 }
 
+// Many times the window's height, as a long report on the screen scrolls: the rows keep
+// their order, and the cursor codes and a clear find them where they are shown.
+TEST_F(TextScreenTest, LongScrollingKeepsTheLastRowsInOrder) {
+  for (int line = 1; line <= 60; ++line) screen.putChars("line " + std::to_string(line) + "\r");
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(screen.rowText(row).substr(0, 7), "line " + std::to_string(37 + row)) << row;
+  }
+  EXPECT_EQ(screen.rowText(24), std::string(80, ' '));
+  screen.putChars("\x1eX");  // up into the last line written
+  EXPECT_EQ(screen.rowText(23).substr(0, 8), "Xine 60 ");
+  screen.clearScreen();
+  screen.putChars("top");
+  EXPECT_EQ(screen.rowText(1).substr(0, 3), "top");
+  EXPECT_EQ(screen.rowText(2), std::string(80, ' '));
+}
+
 TEST_F(TextScreenTest, ScrollingBlanksRow24InTheCurrentColoursAndKeepsRow25) {
   screen.setColors(7, 9);
   screen.clearScreen();

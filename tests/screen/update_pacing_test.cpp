@@ -48,6 +48,49 @@ TEST(UpdatePacing, AWaitFindsTheTerminalBehindUntilItIsUpToDate) {
   EXPECT_FALSE(pacing.behind());
 }
 
+// Output that does not wait makes a change at every field: the clock is read for the first
+// change the terminal lacks, then once in sixteen changes.
+TEST(UpdatePacing, TheClockIsReadOnlyEveryFewChanges) {
+  const Clock::time_point start{};
+  Clock::time_point now = start;
+  int reads = 0;
+  auto clock = [&] {
+    ++reads;
+    return now;
+  };
+  UpdatePacing pacing;
+  EXPECT_FALSE(pacing.changed(clock));
+  EXPECT_EQ(reads, 1) << "the first unseen change is stamped";
+  now = start + 1s;
+  for (int change = 2; change <= 16; ++change) EXPECT_FALSE(pacing.changed(clock)) << change;
+  EXPECT_EQ(reads, 1) << "a frame has passed, but the clock was not looked at";
+  EXPECT_TRUE(pacing.changed(clock)) << "the seventeenth change looks and finds it due";
+  EXPECT_EQ(reads, 2);
+  pacing.upToDate();
+  EXPECT_FALSE(pacing.changed(clock));
+  EXPECT_EQ(reads, 3) << "the next unseen change is stamped at once";
+}
+
+// Work between changes (the rows of a report on the screen) leaves the look to the changes,
+// so that a frame is not always drawn at the same point of a row; work while nothing changes
+// (a report to a file) looks, and only while a change waits.
+TEST(UpdatePacing, WorkLooksAtTheClockOnlyWhileTheScreenIsStill) {
+  const Clock::time_point start{};
+  int reads = 0;
+  auto clock = [&] {
+    ++reads;
+    return start + 1s;
+  };
+  UpdatePacing pacing;
+  EXPECT_FALSE(pacing.due(clock)) << "nothing waits";
+  EXPECT_EQ(reads, 0);
+  pacing.changed(start);
+  EXPECT_FALSE(pacing.due(clock)) << "a change came since the work last asked";
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(pacing.due(clock)) << "still since then, and a frame has passed";
+  EXPECT_EQ(reads, 1);
+}
+
 // Work that writes nothing asks whether the last change has waited a frame.
 TEST(UpdatePacing, AChangeIsDueAFrameAfterItCame) {
   const Clock::time_point start{};
