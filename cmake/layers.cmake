@@ -1,33 +1,49 @@
 # The folders of src/ as src/layers.txt lists them, each made a library and checked.
 
-# Sets TOOLRATE_FOLDERS (lowest first), TOOLRATE_CORE_FOLDERS and, for each folder,
-# TOOLRATE_<folder>_KIND, TOOLRATE_<folder>_USES and TOOLRATE_<folder>_HEADERS.
-macro(toolrate_read_layers table)
+# Sets TOOLRATE_FOLDERS (lowest first: the folders built for `platform`),
+# TOOLRATE_CORE_FOLDERS and, for each folder, TOOLRATE_<folder>_KIND (core or adapter),
+# TOOLRATE_<folder>_PLATFORM (empty for every platform), TOOLRATE_<folder>_USES and
+# TOOLRATE_<folder>_HEADERS. A kind of adapter:NAME is an adapter of that platform only; it
+# may use the core, the adapters of every platform and those of its own.
+macro(toolrate_read_layers table platform)
   set(TOOLRATE_LAYERS_TABLE ${table})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   file(STRINGS ${table} rows REGEX "^[a-z]")
   set(TOOLRATE_FOLDERS "")
   set(TOOLRATE_CORE_FOLDERS "")
+  set(listed "")
   foreach(row IN LISTS rows)
     string(REGEX MATCH "^([^|]*)\\|?(.*)$" _ "${row}")
     separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_1}")
     separate_arguments(named UNIX_COMMAND "${CMAKE_MATCH_2}")
     list(POP_FRONT words folder kind)
-    if(NOT kind MATCHES "^(core|adapter)$")
-      message(FATAL_ERROR "${table}: ${folder}: the kind is core or adapter, not \"${kind}\"")
+    if(NOT kind MATCHES "^(core|adapter(:([a-z]+))?)$")
+      message(FATAL_ERROR
+        "${table}: ${folder}: the kind is core, adapter or adapter:PLATFORM, not \"${kind}\"")
     endif()
+    set(TOOLRATE_${folder}_PLATFORM "${CMAKE_MATCH_3}")
+    string(REGEX REPLACE ":.*" "" kind "${kind}")
     foreach(used IN LISTS words)
-      if(NOT used IN_LIST TOOLRATE_FOLDERS)
+      if(NOT used IN_LIST listed)
         message(FATAL_ERROR
           "${table}: ${folder} uses ${used}, which is not a folder listed before it")
       endif()
       if(kind STREQUAL "core" AND TOOLRATE_${used}_KIND STREQUAL "adapter")
         message(FATAL_ERROR "${table}: the core folder ${folder} may not use the adapter ${used}")
       endif()
+      if(NOT TOOLRATE_${used}_PLATFORM STREQUAL ""
+         AND NOT TOOLRATE_${used}_PLATFORM STREQUAL TOOLRATE_${folder}_PLATFORM)
+        message(FATAL_ERROR "${table}: ${folder} may not use ${used}, an adapter of "
+          "${TOOLRATE_${used}_PLATFORM} only")
+      endif()
     endforeach()
-    list(APPEND TOOLRATE_FOLDERS ${folder})
-    if(kind STREQUAL "core")
-      list(APPEND TOOLRATE_CORE_FOLDERS ${folder})
+    list(APPEND listed ${folder})
+    if(TOOLRATE_${folder}_PLATFORM STREQUAL ""
+       OR TOOLRATE_${folder}_PLATFORM STREQUAL "${platform}")
+      list(APPEND TOOLRATE_FOLDERS ${folder})
+      if(kind STREQUAL "core")
+        list(APPEND TOOLRATE_CORE_FOLDERS ${folder})
+      endif()
     endif()
     set(TOOLRATE_${folder}_KIND ${kind})
     set(TOOLRATE_${folder}_USES ${words})

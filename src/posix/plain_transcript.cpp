@@ -2,33 +2,17 @@
 
 #include <cstring>
 
-#include "charset/code_page.h"
 #include "posix/input_wait.h"
 
 namespace toolrate {
 
-std::string transcriptCodes(const TextScreen& screen, int row, int columns) {
-  std::string codes = screen.rowText(row).substr(0, static_cast<std::size_t>(columns));
-  const auto last = codes.find_last_not_of(std::string_view(" \0", 2));
-  codes.erase(last == std::string::npos ? 0 : last + 1);
-  return codes;
-}
-
 void PlainTranscript::write(std::string_view codes) {
-  std::string line;
-  if (codes.starts_with(started_)) {
-    codes.remove_prefix(started_.size());
-  } else {
-    line = "\n";  // the row changed under its start (a cursor code): the start stands alone
-  }
-  started_.clear();
-  send(line + utf8Of(codes) + "\n");
+  send(text_.finished(codes));
 }
 
 void PlainTranscript::showStart(std::string_view codes) {
-  if (codes.size() <= started_.size() || !codes.starts_with(started_)) return;
-  send(utf8Of(codes.substr(started_.size())));
-  started_ = codes;
+  const std::string bytes = text_.started(codes);
+  if (!bytes.empty()) send(bytes);
 }
 
 void PlainTranscript::send(const std::string& bytes) {

@@ -8,12 +8,9 @@
 
 #include "runtime/run_control.h"
 #include "screen/text_screen.h"
+#include "screen/transcript_text.h"
 
 namespace toolrate {
-
-// A row as the transcript shows it: the codes of its first `columns` columns without the
-// blanks (or code 0s) at their end.
-std::string transcriptCodes(const TextScreen& screen, int row, int columns = TextScreen::kColumns);
 
 class PlainTranscript {
  public:
@@ -38,7 +35,7 @@ class PlainTranscript {
   int fd_;
   const RunControl& control_;
   std::string lostError_;
-  std::string started_;  // the codes of the row in progress that are out already
+  TranscriptText text_;
 };
 
 }  // namespace toolrate

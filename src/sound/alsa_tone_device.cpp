@@ -1,6 +1,7 @@
 #include "sound/alsa_tone_device.h"
 
 #include "sound/alsa_library.h"
+#include "tones/square_wave.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +17,6 @@ constexpr unsigned kBufferMicroseconds = 250000;
 // The card starts only once this much is buffered: the sound then lags the player's timeline
 // by about 70 ms, which is how late the player may wake at a tone boundary without a gap.
 constexpr unsigned kStartMicroseconds = 100000;
-constexpr double kHighestAudibleHz = 20000;
-constexpr std::int16_t kAmplitude = 8192;  // a square wave is loud: a quarter of full scale
 constexpr std::size_t kChunkFrames = 1024;
 
 // The library reports every failed lookup on standard error, across the terminal's screen.
@@ -26,19 +25,13 @@ void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 class AlsaToneDevice : public ToneDevice {
  public:
   AlsaToneDevice(const AlsaLibrary& alsa, snd_pcm_t* pcm, unsigned rate)
-      : alsa_(alsa), pcm_(pcm), rate_(rate) {}
+      : alsa_(alsa), pcm_(pcm), rate_(rate), wave_(rate) {}
   ~AlsaToneDevice() override {
     alsa_.snd_pcm_drop(pcm_);
     alsa_.snd_pcm_close(pcm_);
   }
 
-  void beginTone(std::uint16_t divisor, std::uint32_t) override {
-    const double frequency = 1193182.0 / divisor;
-    // A tone above hearing stays silent: sampled, it would fold back into hearing.
-    const double highest = std::min(kHighestAudibleHz, rate_ / 2.0);
-    phaseStep_ = frequency < highest ? frequency / rate_ : 0;
-    phase_ = 0;
-  }
+  void beginTone(std::uint16_t divisor, std::uint32_t) override { wave_.begin(divisor); }
 
   void extendTone(std::uint32_t periods) override {
     periodsSent_ += periods;
@@ -46,7 +39,7 @@ class AlsaToneDevice : public ToneDevice {
     while (framesSent_ < until) {
       const auto count = static_cast<std::size_t>(
           std::min<std::int64_t>(until - framesSent_, static_cast<std::int64_t>(kChunkFrames)));
-      writeFrames(square(count));
+      writeFrames(wave_.next(count));
       framesSent_ += static_cast<std::int64_t>(count);
     }
   }
@@ -68,17 +61,6 @@ class AlsaToneDevice : public ToneDevice {
     const Extended frames =
         Extended(periods) * (Extended(rate_) * kTimerCountsPerPeriod) / kTimerHz;
     return frames.nearestInteger().toInteger();
-  }
-
-  std::vector<std::int16_t> square(std::size_t count) {
-    std::vector<std::int16_t> samples(count, 0);
-    if (phaseStep_ == 0) return samples;
-    for (std::int16_t& sample : samples) {
-      sample = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-      phase_ += phaseStep_;
-      if (phase_ >= 1) phase_ -= 1;
-    }
-    return samples;
   }
 
   void writeFrames(const std::vector<std::int16_t>& samples) {
@@ -111,8 +93,7 @@ class AlsaToneDevice : public ToneDevice {
   const AlsaLibrary& alsa_;
   snd_pcm_t* pcm_;
   unsigned rate_;
-  double phase_ = 0;  // in cycles, 0 <= phase < 1
-  double phaseStep_ = 0;
+  SquareWave wave_;
   std::int64_t periodsSent_ = 0;
   std::int64_t framesSent_ = 0;
   bool broken_ = false;
