@@ -24,6 +24,8 @@ class PagePrintJob final : public PrintJob {
   void finish(bool /*quietly*/) override {
     toolrate_print(bytesOf(bytes_), static_cast<int>(bytes_.size()));
   }
+  // The print dialog names no job.
+  std::string requestId() const override { return {}; }
 
  private:
   std::string bytes_;
