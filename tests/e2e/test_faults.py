@@ -21,6 +21,7 @@ from terminal_session import (CTRL_BACKSLASH, FIRST_PROMPT, MATERIAL_PROMPT, RPM
                               TerminalSession)
 
 BINARY = os.environ["TOOLRATE_BINARY"]
+SANITIZED = b"__asan_init" in Path(BINARY).read_bytes()
 SEED = int(os.environ.get("TOOLRATE_FAULT_SEED", "8"))
 RUN_TIMEOUT = 60  # seconds
 
@@ -247,6 +248,7 @@ class FewDescriptorsTest(unittest.TestCase):
     terminal, and a report that finds none left is error 67; the keys are never taken for
     the end of input."""
 
+    @unittest.skipIf(SANITIZED, "the sanitizers open descriptors of their own at start")
     def test_a_run_at_a_terminal_goes_on_or_ends_with_error_67(self):
         questions = [(FIRST_PROMPT, "0"), (RPM_PROMPT, "1"), (MATERIAL_PROMPT, "STEEL"),
                      ("Enter the Name of the Output File?", "r.txt")]
