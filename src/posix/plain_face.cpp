@@ -23,17 +23,12 @@ class PlainFace : public Face {
   std::string transcriptError() const override { return transcript_.lostError(); }
   // No ringBell: a bell byte would spoil the transcript.
 
-  // The question is what stands before the cursor when a reply begins: no key of the reply
-  // can erase it, so it may go out before the reply's row ends.
   void present(const TextScreen& screen) override {
-    if (screen.cursorVisible() && !inReply_) question_ = questionOf(screen);
-    inReply_ = screen.cursorVisible();
+    transcript_.follow(screen);
     control_.checkTermination();
   }
   // Before every wait: a question waiting for its reply is out, flushed.
-  void bringUpToDate() override {
-    if (inReply_) transcript_.showStart(question_);
-  }
+  void bringUpToDate() override { transcript_.showWaitingQuestion(); }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
@@ -63,12 +58,6 @@ class PlainFace : public Face {
     for (const std::string& done : rows_.leave(row, codes, how)) transcript_.write(done);
   }
 
-  // The row of the cursor up to it, without the blank after the question mark: an empty reply
-  // leaves the row without it.
-  static std::string questionOf(const TextScreen& screen) {
-    return transcriptCodes(screen, screen.cursorRow(), screen.cursorColumn() - 1);
-  }
-
   void readInput() {
     char bytes[4096];
     const ssize_t count = readAvailable(inputFd_, bytes, sizeof bytes);
@@ -92,8 +81,6 @@ class PlainFace : public Face {
   PipeKeyDecoder decoder_;
   std::deque<std::uint8_t> keys_;
   bool inputEnded_ = false;
-  bool inReply_ = false;  // the cursor shows: a reply is being typed
-  std::string question_;  // what stood before the cursor when it began
 };
 
 }  // namespace

@@ -10,8 +10,8 @@ void PlainTranscript::write(std::string_view codes) {
   send(text_.finished(codes));
 }
 
-void PlainTranscript::showStart(std::string_view codes) {
-  const std::string bytes = text_.started(codes);
+void PlainTranscript::showWaitingQuestion() {
+  const std::string bytes = text_.waitingQuestion();
   if (!bytes.empty()) send(bytes);
 }
 

@@ -17,13 +17,14 @@ class PlainTranscript {
   // A write that waits for room gives up on a terminating signal in `control`'s run.
   PlainTranscript(int fd, const RunControl& control) : fd_(fd), control_(control) {}
 
-  // A finished row. When the start of the row in progress is out already (showStart), only
-  // the rest goes out, so that the row reads the same as if it had been written at once.
+  // A finished row. When its question is out already (showWaitingQuestion), only the rest
+  // goes out, so that the row reads the same as if it had been written at once.
   void write(std::string_view codes);
-  // Writes the start of the row in progress, `codes`, now, without its line end: a question,
-  // so that a program on the other end of the pipe sees it before it answers. Only a start
-  // that extends what is out already is written.
-  void showStart(std::string_view codes);
+  // Follows the screen after each operation, for the question a reply is typed after.
+  void follow(const TextScreen& screen) { text_.follow(screen); }
+  // Writes the question waiting for its reply now, without its line end, so that a program
+  // on the other end of the pipe sees it before it answers.
+  void showWaitingQuestion();
   // Why the transcript was given up, in the system's words; empty while it is whole. A line
   // that an ending signal cut short is not a loss: it ends the run there
   // (RunControl::checkInterruption), and the run says so in its status.

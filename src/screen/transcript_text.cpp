@@ -29,4 +29,17 @@ std::string TranscriptText::started(std::string_view codes) {
   return bytes;
 }
 
+// The question is the row up to the cursor, without the blank after the question mark: an
+// empty reply leaves the row without it.
+void TranscriptText::follow(const TextScreen& screen) {
+  if (screen.cursorVisible() && !inReply_) {
+    question_ = transcriptCodes(screen, screen.cursorRow(), screen.cursorColumn() - 1);
+  }
+  inReply_ = screen.cursorVisible();
+}
+
+std::string TranscriptText::waitingQuestion() {
+  return inReply_ ? started(question_) : std::string();
+}
+
 }  // namespace toolrate

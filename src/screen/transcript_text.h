@@ -23,8 +23,17 @@ class TranscriptText {
   // end; nothing unless it extends what is out already.
   std::string started(std::string_view codes);
 
+  // Follows the screen after each operation: when the cursor comes up for a reply, what
+  // stands before it is the question, which no key of the reply can erase.
+  void follow(const TextScreen& screen);
+  // The bytes that put the question waiting for its reply out, for the face to send before
+  // it waits; nothing when no reply is typed or the question is out already.
+  std::string waitingQuestion();
+
  private:
-  std::string started_;  // the codes of the row in progress that are out already
+  std::string started_;   // the codes of the row in progress that are out already
+  bool inReply_ = false;  // the cursor shows: a reply is being typed
+  std::string question_;  // what stood before the cursor when it began
 };
 
 }  // namespace toolrate

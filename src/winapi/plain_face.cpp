@@ -83,18 +83,9 @@ class Plain final : public Face {
       : reader_(input), output_(output), waker_(waker) {}
 
   // Display
-  // The question is what stands before the cursor when a reply begins: no key of the reply
-  // can erase it, so it may go out before the reply's row ends.
-  void present(const TextScreen& screen) override {
-    if (screen.cursorVisible() && !inReply_) {
-      question_ = transcriptCodes(screen, screen.cursorRow(), screen.cursorColumn() - 1);
-    }
-    inReply_ = screen.cursorVisible();
-  }
+  void present(const TextScreen& screen) override { text_.follow(screen); }
   // Before every wait: a question waiting for its reply is out.
-  void bringUpToDate() override {
-    if (inReply_) showStart(question_);
-  }
+  void bringUpToDate() override { send(text_.waitingQuestion()); }
   void lineEnded(const TextScreen& screen, int row) override { leave(screen, row, true); }
   void rowLeft(const TextScreen& screen, int row) override { leave(screen, row, false); }
   // The row that the run stopped in, such as an error report, has no line end of its own.
@@ -129,7 +120,6 @@ class Plain final : public Face {
   }
 
   void write(std::string_view codes) { send(text_.finished(codes)); }
-  void showStart(std::string_view codes) { send(text_.started(codes)); }
 
   // A transcript that takes no more is given up; the run itself goes on, for the report.
   void send(std::string_view bytes) {
@@ -164,8 +154,6 @@ class Plain final : public Face {
   PipeKeyDecoder decoder_;
   std::deque<std::uint8_t> keys_;
   bool ended_ = false;
-  bool inReply_ = false;  // the cursor shows: a reply is being typed
-  std::string question_;  // what stood before the cursor when it began
   TranscriptText text_;
   std::string lost_;
 };
