@@ -37,10 +37,12 @@ constexpr DigitMask kIpmMask(" #######.#");
 }  // namespace
 
 void writeReportRow(ReportFile& report, const TableRow& row) {
-  report.writeText(formatMask(kDiameterMask, row.diameter));
-  report.writeText(formatMask(kRpmMask, row.rowRpm));
-  report.writeText(formatMask(kIpmMask, row.rowIpm));
-  report.endLine();
+  // A room for each field: the three texts stand until the line is written.
+  MaskRoom diameter;
+  MaskRoom rpm;
+  MaskRoom ipm;
+  report.writeLine({formatMask(kDiameterMask, row.diameter, diameter),
+                    formatMask(kRpmMask, row.rowRpm, rpm), formatMask(kIpmMask, row.rowIpm, ipm)});
 }
 
 }  // namespace toolrate

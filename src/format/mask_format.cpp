@@ -15,6 +15,8 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "format/decimal_form.h"
 #include "format/free_format.h"
@@ -181,36 +183,27 @@ char* writeWholeBefore(char* end, std::uint64_t n) {
   return end;
 }
 
-// A field's text, right-aligned at the end of a buffer on the stack: blanking and writing it
-// needs no call into the library.
-class DirectField {
- public:
-  static constexpr int kMostWidth = 32;
+// Whether the mask's text fits the room's array.
+bool fitsRoom(const DigitMask& mask) {
+  return mask.laidOut && mask.suffix.size() <= MaskRoom::kSuffixRoom;
+}
 
-  explicit DirectField(int width) : width_(width) { buffer_.fill(' '); }
-  char* end() { return buffer_.data() + kMostWidth; }
-  std::string_view text() const {
-    return {buffer_.data() + (kMostWidth - width_), static_cast<std::size_t>(width_)};
-  }
-
- private:
-  std::array<char, kMostWidth> buffer_;
-  int width_;
-};
-
-// The field of a value rounded straight from its bits; false where it does not fit.
-bool formatDirectly(const DigitMask& mask, float value, DirectField& field) {
+// The text of a value rounded straight from its bits, laid in the room; none where the value
+// does not fit the field.
+std::optional<std::string_view> formatDirectly(const DigitMask& mask, float value, MaskRoom& room) {
   const int places = mask.decimalPlaces;
   std::uint64_t scaled = 0;
-  if (places > kMostDirectPlaces || mask.width > DirectField::kMostWidth ||
-      !roundDirectly(value, places, scaled)) {
-    return false;
+  if (places > kMostDirectPlaces || !fitsRoom(mask) || !roundDirectly(value, places, scaled)) {
+    return std::nullopt;
   }
   const std::uint64_t whole = wholePart(scaled, places);
 
-  // Written leftwards from the last place shown, then measured: the buffer has room for the
-  // digits of any value taken here, whether or not the field has.
-  char* at = field.end();
+  // Written leftwards from the last place shown over the mask's blank field, then measured:
+  // the room before the field's end holds the digits of any value taken here, whether or not
+  // the field has room for them.
+  std::memcpy(room.chars.data(), mask.laid.data(), DigitMask::kLaidLength);
+  char* const fieldEnd = room.chars.data() + DigitMask::kLaidLength;
+  char* at = fieldEnd;
   if (places > 0) {
     at = writePlacesBefore(at, scaled - whole * kPowersOfTen[places], places);
     *--at = '.';
@@ -221,10 +214,14 @@ bool formatDirectly(const DigitMask& mask, float value, DirectField& field) {
   // As through the decimal form: a negative value keeps its sign when it rounds to zero.
   const bool sign = value < 0;
   const FieldShape shape = shapeField(mask, sign, wholeCount);
-  if (shape.tooWide) return false;
+  if (shape.tooWide) return std::nullopt;
   if (wholeCount < shape.wholeShown) *--at = '0';
   if (sign) *--at = '-';
-  return true;
+
+  char* const text = fieldEnd - mask.width - mask.prefix.size();
+  std::copy(mask.suffix.begin(), mask.suffix.end(), fieldEnd);
+  return std::string_view(
+      text, mask.prefix.size() + static_cast<std::size_t>(mask.width) + mask.suffix.size());
 }
 
 }  // namespace
@@ -254,13 +251,15 @@ std::string formatMaskThroughDecimalForm(const DigitMask& mask, float value) {
   return text;
 }
 
+std::string_view formatMask(const DigitMask& mask, float value, MaskRoom& room) {
+  if (const std::optional<std::string_view> text = formatDirectly(mask, value, room)) return *text;
+  room.other = formatMaskThroughDecimalForm(mask, value);
+  return room.other;
+}
+
 std::string formatMask(const DigitMask& mask, float value) {
-  DirectField field(mask.width);
-  if (!formatDirectly(mask, value, field)) return formatMaskThroughDecimalForm(mask, value);
-  if (mask.prefix.empty() && mask.suffix.empty()) return std::string(field.text());
-  std::string text(mask.prefix);
-  text.append(field.text()).append(mask.suffix);
-  return text;
+  MaskRoom room;
+  return std::string(formatMask(mask, value, room));
 }
 
 std::string formatMask(std::string_view mask, float value) {

@@ -6,7 +6,7 @@
 namespace toolrate {
 namespace {
 
-class DiskTarget : public ReportTarget {
+class DiskTarget final : public ReportTarget {
  public:
   DiskTarget(FileSystem& files, FileHandle file, const RunControl& control)
       : files_(files), file_(file), control_(control) {}
@@ -23,6 +23,12 @@ class DiskTarget : public ReportTarget {
   void endLine() override {
     send("\r\n");
     column_ = 0;
+  }
+
+  // The items' write requests one after another, in a loop close to the system's calls.
+  void writeLine(std::initializer_list<std::string_view> items) override {
+    for (const std::string_view item : items) write(item);
+    endLine();
   }
 
   std::uint16_t column() const override { return column_; }

@@ -83,6 +83,10 @@ void ReportFile::writeText(std::string_view text) {
   onChannel([&] { target().write(text); });
 }
 
+void ReportFile::writeLine(std::initializer_list<std::string_view> items) {
+  onChannel([&] { target().writeLine(items); });
+}
+
 void ReportFile::writeNumber(float value) {
   writeText(formatFree(value));
 }

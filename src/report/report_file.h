@@ -2,6 +2,7 @@
 // (no buffering anywhere), closed on the closing screen or by the end of the run.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ class ReportFile {
 
   void openReport(std::string_view typed);
   void writeText(std::string_view text);
+  // A whole line: each item in turn, as writeText writes it, then the line end.
+  void writeLine(std::initializer_list<std::string_view> items);
   void writeNumber(float value);
   void nextZone();
   void endLine();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ class ReportTarget {
   // One item: a text, a free-format number or the spaces of a zone jump.
   virtual void write(std::string_view item) = 0;
   virtual void endLine() = 0;
+  // A whole line: each item as write() takes it, then the line end. A target whose calls
+  // cost little (a disk file) makes them all from here, without a virtual call each.
+  virtual void writeLine(std::initializer_list<std::string_view> items) {
+    for (const std::string_view item : items) write(item);
+    endLine();
+  }
   // Characters on the current line as the target counts them (for nextZone).
   virtual std::uint16_t column() const = 0;
   // Finishes the target; `quietly` ignores a failure (the end of a run that already failed).

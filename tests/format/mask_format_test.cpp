@@ -117,6 +117,25 @@ TEST(MaskFormat, HasNoTextForAnInfinityOrANaN) {
   }
 }
 
+// One room serves value after value and mask after mask, as a report's rows use it: no text
+// keeps a trace of the one before, and literals too long for the room go the longer way.
+TEST(MaskFormat, ReusedRoomHoldsJustTheLatestText) {
+  const std::string longPrefix = std::string(40, '=') + " ###.#";
+  const std::string longSuffix = "#.# " + std::string(20, '-');
+  const DigitMask masks[] = {DigitMask(kDiameterMask), DigitMask(kRpmMask),
+                             DigitMask(kIpmMask),      DigitMask("RPM ##.## each"),
+                             DigitMask(longPrefix),    DigitMask(longSuffix),
+                             DigitMask("(.##)")};
+  const float values[] = {-1234567.0f, 0.0f, 12345678.0f, 1.5f, -0.4f, 999.9995f, 7.0f, 1e16f};
+  MaskRoom room;
+  for (const float value : values) {
+    for (const DigitMask& mask : masks) {
+      EXPECT_EQ(formatMask(mask, value, room), formatMaskThroughDecimalForm(mask, value))
+          << value << " in " << mask.prefix << "|" << mask.suffix;
+    }
+  }
+}
+
 // ---- The short way against the decimal form ---------------------------------------------------
 
 constexpr const char* kReportMasks[] = {kDiameterMask, kRpmMask, kIpmMask};
