@@ -136,6 +136,21 @@ void BM_TableToDisk(benchmark::State& state) {
   state.counters["peak_rss_growth_kb"] = static_cast<double>(peakResidentKb() - before);
 }
 
+// The same table shown on the screen model, whose display is told of every change.
+void BM_TableToScreen(benchmark::State& state) {
+  SignalArrivals signals;
+  RunControl control{signals};
+  ScreenHooks hooks;
+  TextScreen screen(hooks);
+  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
+  for (auto _ : state) {
+    report.openReport("SCRN:");
+    writeTable(report, state.range(0));
+    report.closeReport();
+  }
+  countRows(state, state.range(0));
+}
+
 // The floor: the table's own write requests, replayed with nothing else around them.
 void replayWrites(benchmark::State& state, const std::string& target, int flags) {
   CapturingFileSystem capture;
@@ -182,6 +197,7 @@ BENCHMARK(BM_TableToDisk)
     ->Arg(1'000'000)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableToScreen)->Arg(100'000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameWritesToDevNull)
     ->Arg(1'000'000)
     ->MeasureProcessCPUTime()
