@@ -97,7 +97,8 @@ void TextScreen::writeFitted(std::string_view text) {
 }
 
 void TextScreen::endLine() {
-  putChars("\r");
+  putByte(kCarriageReturn);
+  hooks_.present(*this);
 }
 
 void TextScreen::putChars(std::string_view bytes) {
