@@ -1,7 +1,8 @@
 // A long cutting table written through the report channel, against a bare loop that makes
 // the same write(2) calls with the same bytes. The table's CPU time over the loop's is the
 // channel's overhead: formatting, layout and the channel itself. Peak memory must not grow
-// with the number of rows, since nothing of the table is kept.
+// with the number of rows, since nothing of the table is kept. Shown on the screen model
+// (SCRN:), the same table costs the model's share of a report on the screen besides.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -102,7 +103,9 @@ void countRows(benchmark::State& state, long rows) {
                                                 benchmark::Counter::kIsRate);
 }
 
-void BM_TableToNull(benchmark::State& state) {
+// The table written again and again to the report named `name`; SCRN: shows it on a screen
+// model whose display is told of every change and shows nothing.
+void writeTables(benchmark::State& state, const std::string& name) {
   const long before = peakResidentKb();
   SignalArrivals signals;
   RunControl control{signals};
@@ -110,7 +113,7 @@ void BM_TableToNull(benchmark::State& state) {
   TextScreen screen(hooks);
   ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
   for (auto _ : state) {
-    report.openReport("NULL:");
+    report.openReport(name);
     writeTable(report, state.range(0));
     report.closeReport();
   }
@@ -118,22 +121,18 @@ void BM_TableToNull(benchmark::State& state) {
   state.counters["peak_rss_growth_kb"] = static_cast<double>(peakResidentKb() - before);
 }
 
+void BM_TableToNull(benchmark::State& state) {
+  writeTables(state, "NULL:");
+}
+
 void BM_TableToDisk(benchmark::State& state) {
-  const long before = peakResidentKb();
   const std::string path = scratchFile();
-  SignalArrivals signals;
-  RunControl control{signals};
-  ScreenHooks hooks;
-  TextScreen screen(hooks);
-  ReportFile report(control, withScreenTarget(systemReportDevices(), screen));
-  for (auto _ : state) {
-    report.openReport(path);
-    writeTable(report, state.range(0));
-    report.closeReport();
-  }
+  writeTables(state, path);
   std::filesystem::remove(path);
-  countRows(state, state.range(0));
-  state.counters["peak_rss_growth_kb"] = static_cast<double>(peakResidentKb() - before);
+}
+
+void BM_TableToScreen(benchmark::State& state) {
+  writeTables(state, "SCRN:");
 }
 
 // The floor: the table's own write requests, replayed with nothing else around them.
@@ -182,6 +181,7 @@ BENCHMARK(BM_TableToDisk)
     ->Arg(1'000'000)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableToScreen)->Arg(100'000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameWritesToDevNull)
     ->Arg(1'000'000)
     ->MeasureProcessCPUTime()

@@ -1,6 +1,8 @@
 #include "screen/text_screen.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <utility>
 
 #include "runtime/run_ending.h"
@@ -38,13 +40,23 @@ constexpr bool isControlCode(std::uint8_t byte) {
   }
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// Whether a byte of `word` is below 0x20. Text seldom holds one, so that it is copied eight
+// bytes at a time.
+constexpr bool hasLowByte(std::uint64_t word) {
+  return ((word - 0x20 * kEveryByte) & ~word & 0x80 * kEveryByte) != 0;
+}
+
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 
 }  // namespace
 
 TextScreen::TextScreen(ScreenHooks& hooks, ScreenCalls calls)
-    : hooks_(hooks), calls_(std::move(calls)) {}
+    : hooks_(hooks), calls_(std::move(calls)) {
+  for (Row& row : rows_) row.blank(attribute_);
+}
 
 void TextScreen::setTextMode() {
   // A run always starts from a mode other than this one, so the display is switched and
@@ -85,7 +97,8 @@ void TextScreen::writeFitted(std::string_view text) {
 }
 
 void TextScreen::endLine() {
-  putChars("\r");
+  putByte(kCarriageReturn);
+  hooks_.present(*this);
 }
 
 void TextScreen::putChars(std::string_view bytes) {
@@ -110,21 +123,21 @@ void TextScreen::restoreScreen() {
   hooks_.leaveTextMode(*this);
 }
 
-const ScreenCell& TextScreen::cell(int row, int column) const {
+ScreenCell TextScreen::cell(int row, int column) const {
   assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  return rowCells(row)[column - 1];
+  const Row& cells = rowAt(row);
+  return ScreenCell{cells.chars[column - 1], cells.attrs[column - 1]};
 }
 
 std::string TextScreen::rowText(int row) const {
   assert(row >= 1 && row <= kRows);
-  std::string text;
-  for (const ScreenCell& c : rowCells(row)) text.push_back(static_cast<char>(c.ch));
-  return text;
+  const Row& cells = rowAt(row);
+  return std::string(cells.chars.begin(), cells.chars.end());
 }
 
 void TextScreen::clearCells() {
   hooks_.rowLeft(*this, row_);
-  for (auto& row : cells_) row.fill(ScreenCell{' ', attribute_});
+  for (Row& row : rows_) row.blank(attribute_);
   windowTop_ = 0;
   row_ = 1;
   column_ = 1;
@@ -180,7 +193,9 @@ void TextScreen::putByte(std::uint8_t byte) {
 }
 
 void TextScreen::putCharacter(std::uint8_t byte) {
-  rowCells(row_)[column_ - 1] = ScreenCell{byte, attribute_};
+  Row& cells = rowAt(row_);
+  cells.chars[column_ - 1] = byte;
+  cells.attrs[column_ - 1] = attribute_;
   if (column_ < kColumns) {
     ++column_;
   } else if (row_ == kWindowRows) {
@@ -215,30 +230,52 @@ void TextScreen::lineFeed() {
 
 // The window's rows are a ring: its top row, blanked, becomes its bottom row.
 void TextScreen::scrollWindow() {
-  cells_[windowTop_].fill(ScreenCell{' ', attribute_});
-  windowTop_ = (windowTop_ + 1) % kWindowRows;
+  rows_[windowTop_].blank(attribute_);
+  windowTop_ = windowTop_ + 1 < kWindowRows ? windowTop_ + 1 : 0;
 }
 
-std::array<ScreenCell, TextScreen::kColumns>& TextScreen::rowCells(int row) {
-  return cells_[row > kWindowRows ? row - 1 : (windowTop_ + row - 1) % kWindowRows];
+void TextScreen::Row::blank(std::uint8_t attribute) {
+  chars.fill(' ');
+  attrs.fill(attribute);
 }
 
-const std::array<ScreenCell, TextScreen::kColumns>& TextScreen::rowCells(int row) const {
-  return const_cast<TextScreen&>(*this).rowCells(row);
+TextScreen::Row& TextScreen::rowAt(int row) {
+  if (row > kWindowRows) return rows_[row - 1];
+  const int at = windowTop_ + row - 1;
+  return rows_[at < kWindowRows ? at : at - kWindowRows];
+}
+
+const TextScreen::Row& TextScreen::rowAt(int row) const {
+  return const_cast<TextScreen&>(*this).rowAt(row);
 }
 
 // Plain characters are the bytes that putByte only writes: no control code among them.
 std::size_t TextScreen::putPlainRun(std::string_view bytes) {
   if (pendingWrap_) return 0;
   // The last column is left to putCharacter, which wraps after it.
-  const auto room = static_cast<std::size_t>(kColumns - column_);
-  ScreenCell* const cells = rowCells(row_).data() + (column_ - 1);
+  const std::size_t most = std::min(bytes.size(), static_cast<std::size_t>(kColumns - column_));
+  Row& cells = rowAt(row_);
+  std::uint8_t* const chars = cells.chars.data() + (column_ - 1);
+  std::uint8_t* const attrs = cells.attrs.data() + (column_ - 1);
   const std::uint8_t attribute = attribute_;
+  // The eight bytes at `at`, written when none is below 0x20, where every control code is.
+  const auto putWord = [&, attributes = attribute * kEveryByte](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if (hasLowByte(word)) return false;
+    std::memcpy(chars + at, &word, 8);
+    std::memcpy(attrs + at, &attributes, 8);
+    return true;
+  };
   std::size_t count = 0;
-  for (; count < bytes.size() && count < room; ++count) {
+  while (count + 8 <= most && putWord(count)) count += 8;
+  // Fewer than eight left of a longer run: the word that ends with it, over bytes written.
+  if (count < most && count + 8 > most && most >= 8 && putWord(most - 8)) count = most;
+  for (; count < most; ++count) {
     const auto byte = static_cast<std::uint8_t>(bytes[count]);
     if (isControlCode(byte)) break;
-    cells[count] = ScreenCell{byte, attribute};
+    chars[count] = byte;
+    attrs[count] = attribute;
   }
   column_ += static_cast<int>(count);
   return count;

@@ -69,7 +69,7 @@ class TextScreen {
   void restoreScreen();
 
   // Rows and columns count from 1.
-  const ScreenCell& cell(int row, int column) const;
+  ScreenCell cell(int row, int column) const;
   std::string rowText(int row) const;  // the 80 characters of a row
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
@@ -90,20 +90,28 @@ class TextScreen {
   // The plain characters at the start of `bytes` that stay on the cursor's row, written in
   // one pass; how many.
   std::size_t putPlainRun(std::string_view bytes);
-  // A row's cells, from 1; the window's rows 1-24 start at windowTop_.
-  std::array<ScreenCell, kColumns>& rowCells(int row);
-  const std::array<ScreenCell, kColumns>& rowCells(int row) const;
+
+  // A row's characters and their attributes apart, so that a run of text is copied and its
+  // attribute filled in eight cells at a time.
+  struct Row {
+    std::array<std::uint8_t, kColumns> chars;
+    std::array<std::uint8_t, kColumns> attrs;
+    void blank(std::uint8_t attribute);
+  };
+  // A row, from 1; the window's rows 1-24 start at windowTop_.
+  Row& rowAt(int row);
+  const Row& rowAt(int row) const;
 
   ScreenHooks& hooks_;
   ScreenCalls calls_;
-  std::array<std::array<ScreenCell, kColumns>, kRows> cells_{};
+  std::array<Row, kRows> rows_;
   std::uint8_t attribute_ = 0x07;
   int row_ = 1;
   int column_ = 1;
   bool pendingWrap_ = false;
   bool wrapping_ = false;
   bool cursorVisible_ = false;
-  int windowTop_ = 0;  // where window row 1 is in cells_
+  int windowTop_ = 0;  // where window row 1 is in rows_
 };
 
 // A screen line as the program writes every one: the text, then the line end.

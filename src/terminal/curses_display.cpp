@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,6 +103,29 @@ void drawing(Output&& output) {
   setDrawing(false);
 }
 
+cchar_t glyphCell(std::uint8_t code, attr_t attributes, short pair) {
+  const wchar_t glyph[2] = {static_cast<wchar_t>(glyphOf(code)), L'\0'};
+  cchar_t drawn;
+  setcchar(&drawn, glyph, attributes, pair, nullptr);
+  return drawn;
+}
+
+// Copied in as they are, without the wrap and background of drawing a character at a time
+// (the background is the plain default here). Curses' cursor is left where that would leave
+// it, after the last cell, wrapped to the next row: while the cursor is hidden the terminal's
+// stays there, and the bytes that the terminal is sent stay the same.
+void drawRun(int row, int column, const cchar_t* cells, int count) {
+  if (count == 0) return;
+  mvwadd_wchnstr(stdscr, row, column, cells, count);
+  if (column + count < COLS) {
+    move(row, column + count);
+  } else if (row + 1 < LINES) {
+    move(row + 1, 0);
+  } else {
+    move(row, COLS - 1);  // the last cell does not wrap
+  }
+}
+
 }  // namespace
 
 std::string withoutPadding(std::string_view capability) {
@@ -190,15 +214,31 @@ void CursesDisplay::show(const TextScreen& model) {
   followRestingColors(corner);
   if (stale_) erase();
   const bool cornerErased = erasedAs(corner);
+  // The cells to draw go to curses a run of neighbours at a time; a row's cells mostly share
+  // one attribute, whose look is worked out once.
+  std::array<cchar_t, TextScreen::kColumns> run;
+  int runStart = 0;
+  int runLength = 0;
+  std::optional<std::uint8_t> lookedAt;
+  CellLook look{};
   for (int row = 0; row < view.height; ++row) {
     for (int column = 0; column < view.width; ++column) {
-      const ScreenCell& cell = model.cell(view.top + row, view.left + column);
-      if (stale_ && (cell == corner ? cornerErased : erasedAs(cell))) {
-        shown_[row][column] = cell;  // erase() has drawn it
-      } else if (stale_ || cell != shown_[row][column]) {
-        drawCell(row, column, cell);
+      const ScreenCell cell = model.cell(view.top + row, view.left + column);
+      const bool erased = stale_ && (cell == corner ? cornerErased : erasedAs(cell));
+      if (erased || (!stale_ && cell == shown_[row][column])) {
+        shown_[row][column] = cell;  // erase() has drawn it, or it is shown already
+        drawRun(row, runStart, run.data(), std::exchange(runLength, 0));
+        continue;
       }
+      if (lookedAt != cell.attr) {
+        lookedAt = cell.attr;
+        look = lookOf(cell.attr);
+      }
+      shown_[row][column] = cell;
+      if (runLength == 0) runStart = column;
+      run[runLength++] = glyphCell(cell.ch, look.attributes, look.pair);
     }
+    drawRun(row, runStart, run.data(), std::exchange(runLength, 0));
   }
   if (stale_ && view.notice) drawSizeNotice(view.height);
   stale_ = false;
@@ -242,18 +282,15 @@ void CursesDisplay::close(bool pasteWasOn) {
   writeOut(afterLeaving_ + (pasteWasOn ? pasteOn_ : ""));
 }
 
-void CursesDisplay::drawCell(int row, int column, const ScreenCell& cell) {
-  shown_[row][column] = cell;
-  const CellStyle style = cellStyleOf(cell.attr, colors_);
+CursesDisplay::CellLook CursesDisplay::lookOf(std::uint8_t attribute) {
+  const CellStyle style = cellStyleOf(attribute, colors_);
+  CellLook look;
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;
   if (style.blink) attributes |= A_BLINK;
-  const short pair =
-      colors_ >= 8 ? colorPair(style.foreground, style.background) : static_cast<short>(0);
-  const wchar_t glyph[2] = {static_cast<wchar_t>(glyphOf(cell.ch)), L'\0'};
-  cchar_t drawn;
-  setcchar(&drawn, glyph, attributes, pair, nullptr);
-  mvwadd_wch(stdscr, row, column, &drawn);  // ERR in the terminal's last cell, drawn all the same
+  look.attributes = attributes;
+  look.pair = colors_ >= 8 ? colorPair(style.foreground, style.background) : short{0};
+  return look;
 }
 
 // Whether erase() leaves a cell looking as `cell`: a plain blank in pair 0's colours.

@@ -59,7 +59,12 @@ class CursesDisplay {
   void close(bool pasteWasOn = false);
 
  private:
-  void drawCell(int row, int column, const ScreenCell& cell);
+  // How cells of one attribute are drawn: curses' attributes (attr_t) and colour pair.
+  struct CellLook {
+    unsigned attributes = 0;
+    short pair = 0;
+  };
+  CellLook lookOf(std::uint8_t attribute);
   bool erasedAs(const ScreenCell& cell) const;
   void drawSizeNotice(int row);
   // Moves the cursor to where the model has it; true when it is to be shown there.

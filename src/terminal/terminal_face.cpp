@@ -73,10 +73,18 @@ class TerminalFace final : public Face {
   // The model is sent when the run waits, or when a change has waited a frame during output
   // that does not wait; a full redraw and update for every operation would cost a report on
   // the screen twenty times what its bytes do.
+  // A signal that ends the run is looked for when the clock is, after the first change the
+  // terminal lacks and every few after it: a report on the screen changes the model faster
+  // than either look.
   void present(const TextScreen& screen) override {
     screen_ = &screen;
-    if (pacing_.changed(pacingNow)) bringUpToDate();
-    control_.checkTermination();
+    bool looked = false;
+    const bool due = pacing_.changed([&looked] {
+      looked = true;
+      return pacingNow();
+    });
+    if (due) bringUpToDate();
+    if (looked) control_.checkTermination();
   }
 
   void working(const TextScreen&) override {

@@ -61,8 +61,9 @@ TerminalKeys::~TerminalKeys() {
 }
 
 void TerminalKeys::pump() {
-  startReading();
-  if (readHere_) takeInHere();
+  // Until the run first waits, the keys are taken in here: the reader starts with that wait,
+  // once the first screen is out, rather than holding the first screen up.
+  if (readHere_ || !reader_.joinable()) takeInHere();
   std::deque<Arrival> arrivals;
   std::string failure;
   {
@@ -125,6 +126,7 @@ void TerminalKeys::stop() {
 
 void TerminalKeys::startReading() {
   if (stopped_ || readHere_ || reader_.joinable()) return;
+  drainPipe(arrivalPipe_[0]);  // what was taken in here has been pumped already
   try {
     reader_ = std::thread([this] { readUntilStopped(); });
   } catch (const std::system_error&) {

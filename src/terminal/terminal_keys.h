@@ -2,10 +2,11 @@
 // curses), decoded into PC key codes and queued in the order typed, so that keys typed while
 // the program was busy are the first keys of the next reply. Ctrl+\ asks the run for a break.
 //
-// A reader thread takes each byte in as it arrives and stamps it then, whatever the program
-// is doing (a page's pause, a long table), so that the wait that tells a lone Esc from a key
-// sequence holds for keys typed ahead as for keys typed at a question. Decoding stays on the
-// caller's thread.
+// From the run's first wait on, a reader thread takes each byte in as it arrives and stamps
+// it then, whatever the program is doing (a page's pause, a long table), so that the wait
+// that tells a lone Esc from a key sequence holds for keys typed ahead as for keys typed at a
+// question. Before that wait, the first screen is still going out and the caller takes the
+// keys in itself. Decoding stays on the caller's thread.
 #pragma once
 
 #include <chrono>

@@ -117,6 +117,52 @@ TEST_F(TextScreenTest, LongScrollingKeepsTheLastRowsInOrder) {
   EXPECT_EQ(screen.rowText(2), std::string(80, ' '));
 }
 
+// Every cell, the cursor and its pending wrap, in one string.
+std::string stateOf(const TextScreen& screen) {
+  std::string state;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      state += static_cast<char>(screen.cell(row, column).ch);
+      state += static_cast<char>(screen.cell(row, column).attr);
+    }
+  }
+  return state + std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorColumn()) +
+         (screen.pendingWrap() ? " wrap" : "");
+}
+
+// Text is written many bytes at a time while none is a control code: written at once, any
+// text leaves the screen as its bytes written one by one do, whatever byte below 0x20 it
+// holds where, and wherever on the row it starts.
+TEST_F(TextScreenTest, TextWrittenAtOnceLandsAsItsBytesOneByOne) {
+  // Control codes, and glyphs below 0x20.
+  const std::string specials = "\r\t\x07\x1c\x1e\x01\x1b\x08";
+  ScreenHooks quiet;
+  TextScreen byBytes(quiet);
+  byBytes.setTextMode();
+  for (const int length : {7, 8, 9, 15, 16, 17, 30}) {
+    for (int at = -1; at < length; ++at) {
+      for (const char special : specials) {
+        for (const int column : {1, 60, 75}) {
+          std::string text;
+          for (int i = 0; i < length; ++i) text += static_cast<char>('A' + i % 26);
+          if (at >= 0) text[at] = special;
+          for (TextScreen* each : {&screen, &byBytes}) {
+            each->setColors(static_cast<std::int16_t>(column % 16), 1);
+            each->clearScreen();
+            each->putChars("\r\r" + std::string(column - 1, '.'));
+            each->setColors(14, 4);
+          }
+          screen.putChars(text);
+          for (const char byte : text) byBytes.putChars(std::string(1, byte));
+          ASSERT_EQ(stateOf(screen), stateOf(byBytes))
+              << "length " << length << ", byte " << int(special) << " at " << at
+              << ", from column " << column;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TextScreenTest, ScrollingBlanksRow24InTheCurrentColoursAndKeepsRow25) {
   screen.setColors(7, 9);
   screen.clearScreen();

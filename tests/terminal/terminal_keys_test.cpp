@@ -41,6 +41,14 @@ class TerminalKeysTest : public testing::Test {
     return codes;
   }
 
+  // The run has waited once, which starts the reader; from then on, keys are stamped as
+  // they arrive, whatever the program is doing.
+  void waitOnce() {
+    typeBytes("6");
+    ASSERT_TRUE(keys->await());
+    ASSERT_EQ(keys->take(), std::optional<std::uint8_t>('6'));
+  }
+
   int ends[2] = {-1, -1};
   SignalArrivals signals;
   RunControl control{signals};
@@ -49,7 +57,7 @@ class TerminalKeysTest : public testing::Test {
 
 TEST_F(TerminalKeysTest, AnEscTypedWhileBusyStaysAnEscWhenEnterFollowsLater) {
   keys = std::make_unique<TerminalKeys>(ends[0], control);
-  keys->pump();  // the program has started reading, then is busy: nothing is taken
+  waitOnce();  // then the program is busy: nothing is taken
   typeBytes("7\x1b");
   std::this_thread::sleep_for(300ms);
   typeBytes("\r");
@@ -70,7 +78,7 @@ TEST_F(TerminalKeysTest, ALfTypedWhileTheTerminalWasCookedIsEnter) {
 
 TEST_F(TerminalKeysTest, ASequenceTypedWhileBusyStaysOneKey) {
   keys = std::make_unique<TerminalKeys>(ends[0], control);
-  keys->pump();
+  waitOnce();
   typeBytes("\x1b[Da");
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(keysUntil(2), (std::vector<int>{8, 'a'}));
