@@ -25,7 +25,8 @@ class DiskTarget final : public ReportTarget {
     column_ = 0;
   }
 
-  // The items' write requests one after another, in a loop close to the system's calls.
+  // The default's loop, but with this target's own write() and endLine() called directly:
+  // one call fewer between a report row and each of its write requests.
   void writeLine(std::initializer_list<std::string_view> items) override {
     for (const std::string_view item : items) write(item);
     endLine();
