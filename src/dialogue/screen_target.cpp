@@ -10,6 +10,9 @@ class ScreenTarget : public ReportTarget {
   explicit ScreenTarget(TextScreen& screen) : screen_(screen) {}
   void write(std::string_view item) override { screen_.writeFitted(item); }
   void endLine() override { screen_.endLine(); }
+  void writeLine(std::initializer_list<std::string_view> items) override {
+    screen_.writeFittedLine(items);
+  }
   // The cursor's column from 0; a pending wrap puts the next character in the first column.
   std::uint16_t column() const override {
     return screen_.pendingWrap() ? 0 : static_cast<std::uint16_t>(screen_.cursorColumn() - 1);

@@ -88,12 +88,14 @@ void TextScreen::writeText(std::string_view text) {
 }
 
 void TextScreen::writeFitted(std::string_view text) {
-  const int column = pendingWrap_ ? 1 : column_;
-  const auto length = static_cast<int>(text.size());
-  // A text that does not fit the rest of the row starts a fresh one, unless no row could
-  // hold it anyway.
-  if (column + length - 1 > kColumns && length <= kColumns) putByte(kCarriageReturn);
-  putChars(text);
+  putFitted(text);
+  hooks_.present(*this);
+}
+
+void TextScreen::writeFittedLine(std::initializer_list<std::string_view> items) {
+  for (const std::string_view item : items) putFitted(item);
+  putByte(kCarriageReturn);
+  hooks_.present(*this);
 }
 
 void TextScreen::endLine() {
@@ -102,6 +104,20 @@ void TextScreen::endLine() {
 }
 
 void TextScreen::putChars(std::string_view bytes) {
+  putBytes(bytes);
+  hooks_.present(*this);
+}
+
+void TextScreen::putFitted(std::string_view text) {
+  const int column = pendingWrap_ ? 1 : column_;
+  const auto length = static_cast<int>(text.size());
+  // A text that does not fit the rest of the row starts a fresh one, unless no row could
+  // hold it anyway.
+  if (column + length - 1 > kColumns && length <= kColumns) putByte(kCarriageReturn);
+  putBytes(text);
+}
+
+void TextScreen::putBytes(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t plain = putPlainRun(bytes.substr(i));
     if (plain == 0) {
@@ -110,7 +126,6 @@ void TextScreen::putChars(std::string_view bytes) {
       i += plain;
     }
   }
-  hooks_.present(*this);
 }
 
 void TextScreen::setCursorVisible(bool visible) {
@@ -236,7 +251,11 @@ void TextScreen::scrollWindow() {
 
 void TextScreen::Row::blank(std::uint8_t attribute) {
   chars.fill(' ');
-  attrs.fill(attribute);
+  // Eight cells a store: a fill of a byte known only at run time is a call to memset, which
+  // a scroll at every row of a report on the screen pays for.
+  static_assert(kColumns % 8 == 0);
+  const std::uint64_t attributes = attribute * kEveryByte;
+  for (std::size_t at = 0; at < kColumns; at += 8) std::memcpy(attrs.data() + at, &attributes, 8);
 }
 
 TextScreen::Row& TextScreen::rowAt(int row) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,9 @@ class TextScreen {
   void writeText(std::string_view text);  // break test, fit test, putChars
   // The fit test and putChars without the break test: the report's screen target.
   void writeFitted(std::string_view text);
+  // writeFitted of each item, then a line end, with one present for the whole line: a
+  // report's row on the screen.
+  void writeFittedLine(std::initializer_list<std::string_view> items);
   void endLine();  // putChars of a carriage return
   void putChars(std::string_view bytes);
   void setCursorVisible(bool visible);  // shown only while a reply is typed
@@ -82,6 +86,8 @@ class TextScreen {
  private:
   void clearCells();
   void putByte(std::uint8_t byte);
+  void putFitted(std::string_view text);  // writeFitted without the present
+  void putBytes(std::string_view bytes);  // putChars without the present
   void putCharacter(std::uint8_t byte);
   void moveCursor(int row, int column);  // by a cursor code
   void lineFeed();  // to column 1 of the next row, scrolling on the window's last row

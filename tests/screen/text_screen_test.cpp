@@ -163,6 +163,33 @@ TEST_F(TextScreenTest, TextWrittenAtOnceLandsAsItsBytesOneByOne) {
   }
 }
 
+TEST_F(TextScreenTest, LineWrittenAtOnceLandsAsItsItemsThenItsLineEnd) {
+  ScreenHooks quiet;
+  TextScreen byItems(quiet);
+  byItems.setTextMode();
+  // Where the line starts: row 1 or the bottom row, whose line end scrolls, at a column.
+  for (const bool bottom : {false, true}) {
+    for (const int column : {1, 12, 60, 80, 81}) {  // 81: a full bottom row's pending wrap
+      if (column == 81 && !bottom) continue;
+      for (TextScreen* each : {&screen, &byItems}) {
+        each->setColors(static_cast<std::int16_t>(column % 16), 2);
+        each->clearScreen();
+        if (bottom) {
+          for (int row = 1; row < 24; ++row) each->putChars(std::to_string(row) + "\r");
+        }
+        each->putChars(std::string(column - 1, '.'));
+        each->setColors(14, 4);
+      }
+      const std::string wideItem(78, 'w');
+      const std::initializer_list<std::string_view> items = {"   0.016", "", wideItem, "6000"};
+      screen.writeFittedLine(items);
+      for (const std::string_view item : items) byItems.writeFitted(item);
+      byItems.endLine();
+      ASSERT_EQ(stateOf(screen), stateOf(byItems)) << "bottom " << bottom << ", column " << column;
+    }
+  }
+}
+
 TEST_F(TextScreenTest, ScrollingBlanksRow24InTheCurrentColoursAndKeepsRow25) {
   screen.setColors(7, 9);
   screen.clearScreen();
