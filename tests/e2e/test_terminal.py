@@ -298,9 +298,14 @@ class SignalTest(TerminalTestCase):
             with self.subTest(name):
                 term = self.at_first_question()
                 answer(term, ["0", "1", "4140 STEEL DRILL", "SCRN:", "80", "530000", "0.002"])
-                first = term.wait_for(lambda rows: table_row.match(rows[23]), "table rows")
+                # The newest row stands on the window's last row, or just above the blank
+                # row that its line end opened, as the frame caught it.
+                def at_bottom(rows):
+                    return table_row.match(rows[23]) or table_row.match(rows[22])
+
+                first = term.wait_for(at_bottom, "table rows")
                 # Shown as it runs, a frame at a time, not only when the run next waits.
-                term.wait_for(lambda rows: table_row.match(rows[23]) and rows != first,
+                term.wait_for(lambda rows: at_bottom(rows) and rows != first,
                               "the table to move on")
                 term.send_signal(signum)
                 self.assert_ended_cleanly(term, term.wait_for_exit(), 128 + signum)
