@@ -132,7 +132,7 @@ ScreenCell TextScreen::cell(int row, int column) const {
 std::string TextScreen::rowText(int row) const {
   assert(row >= 1 && row <= kRows);
   const Row& cells = rowAt(row);
-  return std::string(cells.chars.begin(), cells.chars.end());
+  return {cells.chars.begin(), cells.chars.end()};
 }
 
 void TextScreen::clearCells() {
