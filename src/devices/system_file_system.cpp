@@ -89,6 +89,18 @@ class SystemFileSystem : public FileSystem {
     return {};
   }
 
+  // The same requests as writeFile's, but each write(2) made from this one loop.
+  FileStatus writeFileItems(FileHandle file, std::initializer_list<std::string_view> items,
+                            std::string_view last, WriteStop& stop) override {
+    const int fd = descriptorOf(file);
+    return writeEachItem(items, last, stop, [fd](std::string_view bytes, std::size_t& taken) {
+      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written < 0) return failed();
+      taken = static_cast<std::size_t>(written);
+      return FileStatus{};
+    });
+  }
+
   FileStatus linkCount(FileHandle file, long& links) override {
     struct stat info {};
     if (::fstat(descriptorOf(file), &info) < 0) return failed();

@@ -21,15 +21,17 @@ class DiskTarget final : public ReportTarget {
   }
 
   void endLine() override {
-    send("\r\n");
+    send(kLineEnd);
     column_ = 0;
   }
 
-  // The default's loop, but with this target's own write() and endLine() called directly:
-  // one call fewer between a report row and each of its write requests.
+  // The requests of the whole line come from the file system's own loop, with no call
+  // between them and the system's; the first that is not taken whole is finished here.
   void writeLine(std::initializer_list<std::string_view> items) override {
-    for (const std::string_view item : items) write(item);
-    endLine();
+    WriteStop stop;
+    const FileStatus written = files_.writeFileItems(file_, items, kLineEnd, stop);
+    if (stop.item <= items.size()) finishLine(items, stop, written);
+    column_ = 0;
   }
 
   std::uint16_t column() const override { return column_; }
@@ -58,16 +60,39 @@ class DiskTarget final : public ReportTarget {
     while (!bytes.empty()) {
       std::size_t taken = 0;
       const FileStatus written = files_.writeFile(file_, bytes, taken);
-      const bool interrupted = written.fault == FileFault::Interrupted;
-      if (interrupted || (written && taken > 0 && taken < bytes.size())) {
-        control_.checkInterruption();
-      }
-      if (interrupted) continue;
-      if (!written) raiseFileFault(written);
-      if (taken == 0) raiseRunError(RunError::DiskFull);
-      bytes.remove_prefix(taken);
+      settle(written, taken, bytes);
     }
   }
+
+  // What one request's answer does to the bytes still to send.
+  void settle(const FileStatus& written, std::size_t taken, std::string_view& bytes) {
+    const bool interrupted = written.fault == FileFault::Interrupted;
+    if (interrupted || (written && taken > 0 && taken < bytes.size())) {
+      control_.checkInterruption();
+    }
+    if (interrupted) return;
+    if (!written) raiseFileFault(written);
+    if (taken == 0) raiseRunError(RunError::DiskFull);
+    bytes.remove_prefix(taken);
+  }
+
+  // Goes on from the line's request that was not taken whole as send() would have: its
+  // answer, the rest of its item, then the items after it and the line end.
+  void finishLine(std::initializer_list<std::string_view> items, const WriteStop& stop,
+                  const FileStatus& written) {
+    const bool atLineEnd = stop.item == items.size();
+    std::string_view rest = atLineEnd ? kLineEnd : items.begin()[stop.item];
+    settle(written, stop.taken, rest);
+    send(rest);
+    if (atLineEnd) return;
+    for (const std::string_view* item = items.begin() + stop.item + 1; item != items.end();
+         ++item) {
+      send(*item);
+    }
+    send(kLineEnd);
+  }
+
+  static constexpr std::string_view kLineEnd = "\r\n";
 
   FileSystem& files_;
   FileHandle file_;

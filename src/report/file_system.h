@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,30 @@ struct FileStatus {
   explicit operator bool() const { return fault == FileFault::None; }
 };
 
+// Where a run of write requests stopped: the request that was not taken whole and how many
+// of its bytes were taken. Past the last request when every one was taken whole.
+struct WriteStop {
+  std::size_t item = 0;
+  std::size_t taken = 0;
+};
+
+// One request for each nonempty item and then `last`, made by `request(bytes, taken)`,
+// until one is not taken whole (a fault, a signal, a part, nothing): its answer, with
+// `stop` at it.
+template <class Request>
+FileStatus writeEachItem(std::initializer_list<std::string_view> items, std::string_view last,
+                         WriteStop& stop, Request&& request) {
+  const std::size_t count = items.size() + 1;
+  for (stop = {}; stop.item < count; ++stop.item) {
+    const std::string_view bytes = stop.item < items.size() ? items.begin()[stop.item] : last;
+    if (bytes.empty()) continue;
+    FileStatus written = request(bytes, stop.taken);
+    if (!written || stop.taken != bytes.size()) return written;
+    stop.taken = 0;
+  }
+  return {};
+}
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -51,6 +76,15 @@ class FileSystem {
   // One write request: `taken` is how many bytes it took, possibly fewer than given.
   // Interrupted when a signal cut it short before it took anything.
   virtual FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) = 0;
+  // The write requests of a whole line, as writeEachItem makes them. A system whose calls
+  // cost more through each level between them and the report (Linux, where every return
+  // from a write(2) mispredicts) makes them all from its own loop.
+  virtual FileStatus writeFileItems(FileHandle file, std::initializer_list<std::string_view> items,
+                                    std::string_view last, WriteStop& stop) {
+    return writeEachItem(items, last, stop, [&](std::string_view bytes, std::size_t& taken) {
+      return writeFile(file, bytes, taken);
+    });
+  }
   // The number of names the open file still has in the file system: 0 once it was removed,
   // with NotFound and the system's words for a file that is not there.
   virtual FileStatus linkCount(FileHandle file, long& links) = 0;

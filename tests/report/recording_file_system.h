@@ -1,11 +1,13 @@
 // A file system in memory for report tests: it keeps the one file's bytes, every call and
 // every write request as they came, knows which paths name devices, can hold only so many
-// bytes (a disk that fills up), can refuse any call with a chosen fault, and can have the
-// file removed while it is open.
+// bytes (a disk that fills up), can refuse any call with a chosen fault, can answer one
+// chosen write request with a fault or a part, and can have the file removed while it is open.
+// A line's items reach it through the default writeFileItems, each its own request.
 #pragma once
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +41,12 @@ class RecordingFileSystem : public FileSystem {
   FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) override {
     if (file != kFile) return refused(FileFault::Other);  // a write after close, or to nothing
     writes.emplace_back(bytes);
+    const auto scripted = scriptedWrites.find(writes.size() - 1);
+    const ScriptedWrite answer =
+        scripted != scriptedWrites.end() ? scripted->second : ScriptedWrite{};
+    if (answer.fault != FileFault::None) return refused(answer.fault);
     if (writeFault != FileFault::None) return refused(writeFault);
-    taken = std::min(bytes.size(), capacity - contents.size());
+    taken = std::min({bytes.size(), capacity - contents.size(), answer.most});
     contents.append(bytes.substr(0, taken));
     return {};
   }
@@ -69,6 +75,12 @@ class RecordingFileSystem : public FileSystem {
   long links = 1;  // 0: the file was removed while it was open
   std::size_t capacity = std::numeric_limits<std::size_t>::max();
   std::vector<std::string> specialFiles;  // the paths that name a device, FIFO or socket
+  // How one write request answers, by its place in `writes`: a fault, or at most so many bytes.
+  struct ScriptedWrite {
+    FileFault fault = FileFault::None;
+    std::size_t most = std::numeric_limits<std::size_t>::max();
+  };
+  std::map<std::size_t, ScriptedWrite> scriptedWrites;
 
   std::vector<std::string> calls;  // every call but the writes, in order
   std::vector<std::string> opened;

@@ -278,6 +278,52 @@ TEST_F(ReportFileTest, ShortWriteIsError61AndKeepsWhatFitted) {
   EXPECT_EQ(files.contents, "header\r\n0123\r");
 }
 
+// A line's requests come from one loop; one that is not taken whole is finished and the line
+// goes on from there, each request as a lone write would have made it.
+TEST_F(ReportFileTest, LineGoesOnFromARequestNotTakenWhole) {
+  using Scripted = RecordingFileSystem::ScriptedWrite;
+  struct Case {
+    const char* what;
+    std::size_t request;  // 0 "AB", 1 "CD", 2 "EF", 3 the line end
+    Scripted answer;
+    Writes writes;
+    std::optional<std::uint16_t> code;
+    std::string contents;
+  } cases[] = {
+      {"taken whole", 1, {}, {"AB", "CD", "EF", "\r\n"}, {}, "ABCDEF\r\n"},
+      {"a part mid-line",
+       1,
+       {FileFault::None, 1},
+       {"AB", "CD", "D", "EF", "\r\n"},
+       {},
+       "ABCDEF\r\n"},
+      {"interrupted mid-line",
+       1,
+       {FileFault::Interrupted},
+       {"AB", "CD", "CD", "EF", "\r\n"},
+       {},
+       "ABCDEF\r\n"},
+      {"a part of the line end",
+       3,
+       {FileFault::None, 1},
+       {"AB", "CD", "EF", "\r\n", "\n"},
+       {},
+       "ABCDEF\r\n"},
+      {"nothing taken mid-line", 2, {FileFault::None, 0}, {"AB", "CD", "EF"}, 61, "ABCD"},
+      {"refused mid-line", 1, {FileFault::DeviceError}, {"AB", "CD"}, 57, "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    report.openReport("line");
+    files.writes.clear();
+    files.scriptedWrites = {{c.request, c.answer}};
+    EXPECT_EQ(runErrorOf([&] { report.writeLine({"AB", "", "CD", "EF"}); }), c.code);
+    EXPECT_EQ(files.writes, c.writes);
+    EXPECT_EQ(files.contents, c.contents);
+    report.closeQuietly(RunEnding::breakKey());
+  }
+}
+
 TEST_F(ReportFileTest, RefusedWriteEndsTheRunWithItsCode) {
   struct Case {
     FileFault fault;
