@@ -77,8 +77,8 @@ class FileSystem {
   // Interrupted when a signal cut it short before it took anything.
   virtual FileStatus writeFile(FileHandle file, std::string_view bytes, std::size_t& taken) = 0;
   // The write requests of a whole line, as writeEachItem makes them. A system whose calls
-  // cost more through each level between them and the report (Linux, where every return
-  // from a write(2) mispredicts) makes them all from its own loop.
+  // cost more through each level between them and the report (where a system call clears
+  // the processor's return predictions) makes them all from its own loop.
   virtual FileStatus writeFileItems(FileHandle file, std::initializer_list<std::string_view> items,
                                     std::string_view last, WriteStop& stop) {
     return writeEachItem(items, last, stop, [&](std::string_view bytes, std::size_t& taken) {
