@@ -6,11 +6,12 @@
 #include <ncursesw/curses.h>
 
 #include <array>
-#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "first_screen.h"
 
 namespace {
 
@@ -69,22 +70,8 @@ int main(int argc, char** argv) {
   }
   if (!file.eof()) return 1;
 
-  std::setlocale(LC_CTYPE, "");
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  SCREEN* screen = showFirstScreen();
   if (screen == nullptr) return 1;
-  set_term(screen);
-  raw();
-  noecho();
-  nonl();
-  curs_set(0);
-  start_color();
-  init_pair(1, COLOR_WHITE, COLOR_BLACK);
-  bkgdset(COLOR_PAIR(1));
-  erase();
-  mvaddstr(0, 0, "Type [1] for Program Information and Help");
-  mvaddstr(2, 0, "Type [0] To continue with the program? ");
-  refresh();
-  curs_set(1);
   getch();
 
   Grid grid;

@@ -185,7 +185,7 @@ char* writeWholeBefore(char* end, std::uint64_t n) {
 
 // Whether the mask's text fits the room's array.
 bool fitsRoom(const DigitMask& mask) {
-  return mask.laidOut && mask.suffix.size() <= MaskRoom::kSuffixRoom;
+  return mask.laidOut() && mask.suffix.size() <= MaskRoom::kSuffixRoom;
 }
 
 // The text of a value rounded straight from its bits, laid in the room; none where the value

@@ -39,8 +39,11 @@ struct DigitMask {
   std::string_view suffix;
   // The prefix and a blank field right-aligned in kLaidLength characters, when they fit: what
   // each value's text starts from, copied whole.
-  bool laidOut = false;
   std::array<char, kLaidLength> laid{};
+
+  constexpr bool laidOut() const {
+    return prefix.size() + static_cast<std::size_t>(width) <= kLaidLength;
+  }
 
  private:
   // A "#", or a point followed by one; any other point is literal.
@@ -49,9 +52,8 @@ struct DigitMask {
   }
 
   constexpr void layPrefix() {
+    if (!laidOut()) return;
     const std::size_t length = prefix.size() + static_cast<std::size_t>(width);
-    laidOut = length <= kLaidLength;
-    if (!laidOut) return;
     laid.fill(' ');
     for (std::size_t i = 0; i < prefix.size(); ++i) laid[kLaidLength - length + i] = prefix[i];
   }
