@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,17 +79,10 @@ std::chrono::nanoseconds steadyNow() {
   return std::chrono::steady_clock::now().time_since_epoch();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The dialogue, once, with the console or the pipes as its face; the exit status it ends
+// with. Everything it wrote is out and the console is put back when this returns.
+int runDialogue() {
   using namespace toolrate;
-  // Bytes as they are: the transcript's lines end in LF, as on Linux.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand);
-  if (!answer.runDialogue) return endWithAnswer(answer);
-
   WakeEvent waker;
   processArrivals().wakeThrough(&waker);
   RunControl control(processArrivals());  // acts on what the control events record
@@ -105,4 +99,29 @@ int main(int argc, char** argv) {
   }
   if (!result.transcriptLine.empty()) tellStandardError(result.transcriptLine);
   return result.exitStatus;
+}
+
+// Ends the process at once after a run, everything written and the console put back.
+// ExitProcess would first stop the threads that may still be inside the system (the reader
+// of standard input in a read that nothing answers, the break listener's wait, an audio
+// device that stopped answering) and then detach every library, which can wait on a lock
+// that one of them held. Under wine on a loaded machine that exit outlasted the half second
+// the wine server allows, and the process was killed instead of ending with its status.
+[[noreturn]] void endProcess(int status) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  std::_Exit(status);  // not reached: the current process ends inside the call
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace toolrate;
+  // Bytes as they are: the transcript's lines end in LF, as on Linux.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const CommandLineAnswer answer = answerCommandLine(arguments, TOOLRATE_VERSION, manualCommand);
+  if (!answer.runDialogue) return endWithAnswer(answer);
+  endProcess(runDialogue());
 }
